@@ -1,0 +1,27 @@
+# The two commands an operator or developer needs:
+#   make demo   builds Kelvo and runs it on the demo board (in a scratch copy)
+#   make test   builds Kelvo and runs every test
+BUILD ?= build
+DEMO_RUN ?= $(BUILD)/demo-run
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build demo test bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	rm -rf $(DEMO_RUN) && mkdir -p $(DEMO_RUN) && cp -R demo/. $(DEMO_RUN)/
+	cd $(DEMO_RUN) && ../kelvo CONF001.CFG
+	@echo
+	@echo "The demo board's files are in $(DEMO_RUN):"
+	@ls -l $(DEMO_RUN) $(DEMO_RUN)/work
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kelvo::console {
+
+class Screen;
+
+/// Shows the screen model to the operator: drawn on a terminal, or as plain lines.
+class Display {
+ public:
+  virtual ~Display() = default;
+  /// Brings the operator's view up to date; cheap to call often (it may skip drawing).
+  virtual void Refresh(const Screen& screen) = 0;
+  /// Draws the final state at the end of the run.
+  virtual void Finish(const Screen& screen) = 0;
+};
+
+}  // namespace kelvo::console

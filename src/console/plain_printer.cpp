@@ -1,0 +1,46 @@
+#include "console/plain_printer.h"
+
+#include <string>
+
+#include "console/cp437.h"
+#include "platform/console_output.h"
+
+namespace kelvo::console {
+
+namespace {
+
+constexpr int kLastHeaderRow = 7;
+
+// Bytes that the PC screen shows as a blank.
+bool IsBlank(char ch) { return ch == ' ' || ch == '\0' || ch == '\xFF'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+PlainPrinter::PlainPrinter(platform::ConsoleOutput& output)
+    : output_(output), utf8_(output.IsUtf8()) {}
+
+void PlainPrinter::OnLineEnd(int row, std::string_view text) {
+  if (row <= kLastHeaderRow) return;
+  const std::string_view shown = Trim(text);
+  if (shown.empty()) return;
+  std::string line;
+  line.reserve(shown.size() + 1);
+  for (char ch : shown) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (utf8_) {
+      line += Cp437ToUtf8(byte);
+    } else {
+      line.push_back(Cp437ToAscii(byte));
+    }
+  }
+  line.push_back('\n');
+  output_.Write(line);
+}
+
+}  // namespace kelvo::console

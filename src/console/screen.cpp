@@ -1,0 +1,140 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace kelvo::console {
+
+namespace {
+
+int ClampRow(int row) { return std::clamp(row, 1, kRows); }
+int ClampColumn(int column) { return std::clamp(column, 1, kColumns); }
+
+}  // namespace
+
+Screen::Screen() { cells_.fill(BlankRow()); }
+
+void Screen::SetColours(int foreground, int background) {
+  foreground_ = std::clamp(foreground, 0, 31);
+  background_ = std::clamp(background, 0, 7);
+}
+
+void Screen::Locate(int row, int column) {
+  if (row != 0) row_ = ClampRow(row);
+  if (column != 0) column_ = ClampColumn(column);
+  wrap_pending_ = false;
+}
+
+void Screen::Write(std::string_view text) {
+  const Cell written_as{0, static_cast<std::uint8_t>(foreground_),
+                        static_cast<std::uint8_t>(background_)};
+  for (char ch : text) {
+    if (wrap_pending_) {
+      // The row is full: the text runs on at column 1 of the next row.
+      wrap_pending_ = false;
+      if (MoveDown()) continues_[row_] = true;
+    }
+    Cell& cell = cells_[row_ - 1][column_ - 1];
+    cell = written_as;
+    cell.byte = static_cast<std::uint8_t>(ch);
+    Span& span = spans_[row_ - 1];
+    span.first = std::min(span.first, column_);
+    span.last = std::max(span.last, column_);
+    if (column_ == kColumns) {
+      wrap_pending_ = true;
+    } else {
+      ++column_;
+    }
+  }
+}
+
+void Screen::LineEnd() {
+  ReportLineEnd();
+  wrap_pending_ = false;
+  MoveDown();
+  // Text after a line end starts afresh, whatever ran on into this row before.
+  continues_[row_] = false;
+}
+
+void Screen::SetRegion(int top, int bottom) {
+  top_ = ClampRow(top);
+  bottom_ = std::clamp(bottom, top_, kRows);
+  row_ = top_;
+  column_ = 1;
+  wrap_pending_ = false;
+}
+
+void Screen::ClearRegion() {
+  for (int row = top_; row <= bottom_; ++row) {
+    cells_[row - 1] = BlankRow();
+    ForgetRow(row);
+  }
+  row_ = top_;
+  column_ = 1;
+  wrap_pending_ = false;
+}
+
+const Cell& Screen::At(int row, int column) const {
+  return cells_[ClampRow(row) - 1][ClampColumn(column) - 1];
+}
+
+std::string Screen::RowText(int row) const {
+  std::string text;
+  text.reserve(kColumns);
+  for (const Cell& cell : cells_[ClampRow(row) - 1]) text.push_back(static_cast<char>(cell.byte));
+  return text;
+}
+
+// Column 1 of the next row: the region scrolls when the cursor is on its bottom row, a
+// row outside the region just moves down, and row 25 is as far as the cursor goes.
+// False when the cursor stayed on row 25.
+bool Screen::MoveDown() {
+  column_ = 1;
+  if (row_ == bottom_) {
+    ScrollRegion();
+  } else if (row_ < kRows) {
+    ++row_;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Screen::ScrollRegion() {
+  for (int row = top_; row < bottom_; ++row) {
+    cells_[row - 1] = cells_[row];
+    spans_[row - 1] = spans_[row];
+    continues_[row] = continues_[row + 1];
+  }
+  // The row above the region is not the one the new top row's text came from.
+  continues_[top_] = false;
+  cells_[bottom_ - 1] = BlankRow();
+  ForgetRow(bottom_);
+}
+
+void Screen::ForgetRow(int row) {
+  spans_[row - 1] = Span{};
+  continues_[row] = false;
+}
+
+void Screen::ReportLineEnd() {
+  int first_row = row_;
+  while (first_row > 1 && continues_[first_row]) --first_row;
+  std::string text;
+  for (int row = first_row; row <= row_; ++row) {
+    const Span& span = spans_[row - 1];
+    for (int column = span.first; column <= span.last; ++column) {
+      text.push_back(static_cast<char>(cells_[row - 1][column - 1].byte));
+    }
+    ForgetRow(row);
+  }
+  if (listener_ != nullptr) listener_->OnLineEnd(row_, text);
+}
+
+Screen::Row Screen::BlankRow() const {
+  Row row;
+  row.fill(Cell{' ', static_cast<std::uint8_t>(foreground_),
+                static_cast<std::uint8_t>(background_)});
+  return row;
+}
+
+}  // namespace kelvo::console

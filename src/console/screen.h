@@ -1,0 +1,118 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvo::console {
+
+/// Rows of the PC text screen.
+constexpr int kRows = 25;
+/// Columns of the PC text screen.
+constexpr int kColumns = 80;
+
+/// One character cell: a code page 437 byte and its colours.
+struct Cell {
+  std::uint8_t byte = ' ';
+  std::uint8_t foreground = 7;  ///< 0 to 15, plus 16 when blinking
+  std::uint8_t background = 0;  ///< 0 to 7
+  /// Cells are equal when byte and both colours are.
+  bool operator==(const Cell&) const = default;
+};
+
+/// Told about every line end, with the text that the line end finishes.
+///
+/// The screen keeps, for every row, the span from the leftmost to the rightmost column
+/// written since the row was last reported, cleared or scrolled in blank; the span moves
+/// with its row when the region scrolls. Moving the cursor does not drop it, so a table
+/// row whose fields are written around a status message is reported once, whole. At a
+/// line end the listener gets the current cells of that span on the line end's row,
+/// preceded by the spans of the rows that the same text ran on from (rows joined in
+/// screen order); those rows are then reported and their spans emptied. Writing the same
+/// columns again only changes what the cells hold, so the text is never repeated.
+class LineListener {
+ public:
+  virtual ~LineListener() = default;
+  /// `row` is the row the line end was written on; `text` the CP437 cells described above
+  /// (empty when nothing was written).
+  virtual void OnLineEnd(int row, std::string_view text) = 0;
+};
+
+/// The 80 x 25 PC text screen as a model: cells, current colours, cursor and scrolling
+/// region. Rows and columns count from 1; coordinates out of range are clamped. No I/O.
+///
+/// Starts as the PC does: blanks in 7 on 0, cursor at (1, 1), region rows 1 to 24.
+class Screen {
+ public:
+  /// A blank screen in 7 on 0 with rows 1 to 24 as the region.
+  Screen();
+
+  /// Sets the colours of the characters written from now on (foreground 0 to 31,
+  /// background 0 to 7; values outside are clamped).
+  void SetColours(int foreground, int background);
+  /// The current foreground colour, 16 added when blinking.
+  int foreground() const { return foreground_; }
+  /// The current background colour.
+  int background() const { return background_; }
+
+  /// Puts the cursor at (row, column); 0 for either keeps the current one.
+  void Locate(int row, int column);
+  /// The cursor's row.
+  int row() const { return row_; }
+  /// The cursor's column; 80 also after a character was written there.
+  int column() const { return column_; }
+  /// True after a character was written in column 80: the next character goes to
+  /// column 1 of the next row, a line end moves down just one row.
+  bool wrap_pending() const { return wrap_pending_; }
+
+  /// Writes CP437 bytes at the cursor in the current colours; text past column 80 goes
+  /// on at column 1 of the next row (scrolling the region when on its bottom row).
+  void Write(std::string_view text);
+  /// Moves the cursor to column 1 of the next row, scrolling the region when the cursor
+  /// is on the region's bottom row; on row 25 below the region the cursor stays on row 25.
+  void LineEnd();
+
+  /// Chooses the scrolling region; the cursor goes to column 1 of its top row.
+  void SetRegion(int top, int bottom);
+  /// The region's top row.
+  int region_top() const { return top_; }
+  /// The region's bottom row.
+  int region_bottom() const { return bottom_; }
+  /// Blanks the region in the current colours; the cursor goes to its top-left cell.
+  void ClearRegion();
+
+  /// The cell at (row, column), clamped to the screen.
+  const Cell& At(int row, int column) const;
+  /// The characters of a row, columns 1 to 80.
+  std::string RowText(int row) const;
+
+  /// Sets the listener told about line ends; nullptr for none.
+  void SetListener(LineListener* listener) { listener_ = listener; }
+
+ private:
+  // Columns written on a row since it was last reported; empty when first > last.
+  struct Span {
+    int first = kColumns + 1;
+    int last = 0;
+  };
+  using Row = std::array<Cell, kColumns>;
+
+  bool MoveDown();
+  void ScrollRegion();
+  void ForgetRow(int row);
+  void ReportLineEnd();
+  Row BlankRow() const;
+
+  std::array<Row, kRows> cells_;
+  std::array<Span, kRows> spans_;
+  // continues_[r] is set when text ran on into row r from row r - 1 (index 0 unused).
+  std::array<bool, kRows + 1> continues_{};
+  int foreground_ = 7, background_ = 0;
+  int row_ = 1, column_ = 1;
+  bool wrap_pending_ = false;
+  int top_ = 1, bottom_ = kRows - 1;
+  LineListener* listener_ = nullptr;
+};
+
+}  // namespace kelvo::console

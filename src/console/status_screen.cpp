@@ -1,0 +1,109 @@
+#include "console/status_screen.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace kelvo::console {
+
+namespace {
+
+// Code page 437 box characters of the header frame.
+constexpr char kDouble = '\xCD';      // ═
+constexpr char kBar = '\xB3';         // │
+constexpr char kTopLeft = '\xD5';     // ╒
+constexpr char kTopRight = '\xB8';    // ╕
+constexpr char kLeftTee = '\xC6';     // ╞
+constexpr char kRightTee = '\xB5';    // ╡
+constexpr char kDownTee = '\xD1';     // ╤
+constexpr char kUpTee = '\xCF';       // ╧
+constexpr char kBottomLeft = '\xD4';  // ╘
+constexpr char kBottomRight = '\xBE'; // ╛
+
+// The rows of the progress table and the status window.
+constexpr int kTableTop = 8;
+constexpr int kTableBottom = 22;
+constexpr int kStatusRow = 24;
+
+struct Repeat {
+  char ch;
+  int count;
+};
+
+std::string Line(std::initializer_list<Repeat> runs) {
+  std::string line;
+  for (const Repeat& run : runs) line.append(static_cast<std::size_t>(run.count), run.ch);
+  return line;
+}
+
+// The seven frame lines of the header box, 78 characters each.
+void WriteFrame(Screen& screen) {
+  const std::string lines[] = {
+      Line({{kTopLeft, 1}, {kDouble, 76}, {kTopRight, 1}}),
+      Line({{kBar, 1}, {' ', 76}, {kBar, 1}}),
+      Line({{kLeftTee, 1}, {kDouble, 36}, {kDownTee, 1}, {kDouble, 39}, {kRightTee, 1}}),
+      Line({{kBar, 1}, {' ', 36}, {kBar, 1}, {' ', 39}, {kBar, 1}}),
+      Line({{kLeftTee, 1}, {kDouble, 5}, {kDownTee, 1}, {kDouble, 24}, {kDownTee, 1},
+            {kDouble, 5}, {kUpTee, 1}, {kDouble, 17}, {kDownTee, 1}, {kDouble, 7},
+            {kDownTee, 1}, {kDouble, 13}, {kRightTee, 1}}),
+      Line({{kBar, 1}, {' ', 5}, {kBar, 1}, {' ', 24}, {kBar, 1}, {' ', 23}, {kBar, 1},
+            {' ', 7}, {kBar, 1}, {' ', 13}, {kBar, 1}}),
+      Line({{kBottomLeft, 1}, {kDouble, 5}, {kUpTee, 1}, {kDouble, 24}, {kUpTee, 1},
+            {kDouble, 23}, {kUpTee, 1}, {kDouble, 7}, {kUpTee, 1}, {kDouble, 13},
+            {kBottomRight, 1}}),
+  };
+  for (const std::string& line : lines) {
+    screen.Write(line);
+    screen.LineEnd();
+  }
+}
+
+void WriteAt(Screen& screen, int row, int column, std::string_view text) {
+  screen.Locate(row, column);
+  screen.Write(text);
+}
+
+// The title, the two field captions and the captions of the table's columns.
+void WriteCaptions(Screen& screen) {
+  screen.SetColours(15, 0);
+  WriteAt(screen, 2, 34, "Kelvo 2.0");
+  screen.SetColours(10, 0);
+  WriteAt(screen, 4, 6, "Conference Area: ");
+  WriteAt(screen, 4, 44, "Menu: ");
+  screen.SetColours(13, 0);
+  WriteAt(screen, 6, 3, "Dir");
+  WriteAt(screen, 6, 9, "Dir Filename");
+  WriteAt(screen, 6, 36, "Dir Description");
+  WriteAt(screen, 6, 58, "Files");
+  WriteAt(screen, 6, 69, "Bytes");
+}
+
+}  // namespace
+
+void DrawStatusScreen(Screen& screen) {
+  screen.SetColours(9, 0);
+  screen.SetRegion(1, 24);
+  screen.ClearRegion();
+  WriteFrame(screen);
+  WriteCaptions(screen);
+  // The grey bar of the status window, columns 2 to 78.
+  screen.SetColours(0, 7);
+  WriteAt(screen, kStatusRow, 2, std::string(77, ' '));
+}
+
+void ShowStatus(Screen& screen, std::string_view message) {
+  int row = screen.row();
+  screen.SetRegion(1, kRows);
+  // The rest of the row stays as it was; a message of more than 79 characters runs on
+  // into row 25 and its line end scrolls the whole screen.
+  WriteAt(screen, kStatusRow, 2, message);
+  screen.LineEnd();
+  screen.SetRegion(kTableTop, kTableBottom);
+  if (row < kTableTop || row > kTableBottom) row = kTableBottom;
+  screen.Locate(row, 1);
+}
+
+void ShowProcessing(Screen& screen) {
+  ShowStatus(screen, std::string(30, ' ') + "Processing..." + std::string(16, ' '));
+}
+
+}  // namespace kelvo::console

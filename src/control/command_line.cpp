@@ -1,0 +1,60 @@
+#include "control/command_line.h"
+
+#include "console/screen.h"
+#include "console/status_screen.h"
+#include "control/finish.h"
+
+namespace kelvo::control {
+
+std::string CommandTail(const std::vector<std::string>& arguments) {
+  std::string tail;
+  for (const std::string& argument : arguments) {
+    if (!tail.empty()) tail += ' ';
+    tail += argument;
+  }
+  return tail;
+}
+
+std::string NormaliseTail(std::string_view tail) {
+  const std::size_t stop = tail.find_first_of(std::string_view("\0\r", 2));
+  if (stop != std::string_view::npos) tail = tail.substr(0, stop);
+  const std::size_t first = tail.find_first_not_of(' ');
+  std::string result(first == std::string_view::npos ? std::string_view() : tail.substr(first));
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+CommandLine ParseCommandTail(std::string_view tail) {
+  CommandLine line;
+  line.options.menu_only = tail.find("/M") != std::string_view::npos;
+  line.options.backup_listings = tail.find("/B") != std::string_view::npos;
+  line.options.skip_menu_swap = tail.find("/T") != std::string_view::npos;
+  const std::size_t slash = tail.find('/');
+  line.config_name = std::string(slash != std::string_view::npos && slash > 0
+                                     ? tail.substr(0, slash)
+                                     : tail);
+  const std::string_view name = line.config_name;
+  const std::string_view last_seven = name.size() > 7 ? name.substr(name.size() - 7) : name;
+  line.conference_code = std::string(last_seven.substr(0, 3));
+  return line;
+}
+
+void ReadCommandLine(Run& run, std::string_view raw_tail) {
+  const std::string tail = NormaliseTail(raw_tail);
+  if (tail.empty()) {
+    console::ShowStatus(run.screen,
+                        std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
+    EndRun();
+  }
+  CommandLine line = ParseCommandTail(tail);
+  run.config_name = std::move(line.config_name);
+  run.conference_code = std::move(line.conference_code);
+  run.options = line.options;
+  run.screen.SetColours(14, 0);
+  run.screen.Locate(4, 23);
+  run.screen.Write(run.conference_code);
+}
+
+}  // namespace kelvo::control

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kelvo::control {
+
+/// Receives the bytes of one line, in one or more pieces.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual void Append(const char* data, std::size_t size) = 0;
+};
+
+/// Splits a file into lines with a large buffer and constant memory, whatever a line's
+/// length: CR LF, a lone LF and a lone CR each end a line, a Ctrl-Z byte ends the file,
+/// and a last line without a line end is still a line.
+class LineReader {
+ public:
+  /// `buffer_size` bytes are allocated at the first Attach, for the reader's whole life.
+  explicit LineReader(std::size_t buffer_size = 256 * 1024);
+
+  /// Starts reading `file` from its first byte.
+  void Attach(std::unique_ptr<platform::RawFile> file);
+  /// Detaches the file, to be closed by the caller.
+  std::unique_ptr<platform::RawFile> Detach();
+  bool attached() const { return file_ != nullptr; }
+
+  /// Sets `*at_end` when no further line can be read. A read failure met while looking
+  /// ahead is kept for the next ReadLine to report, so `*at_end` is then false.
+  platform::ErrorNumber AtEnd(bool* at_end);
+  /// Hands the next line, without its line end, to `sink`. After a failure a second call
+  /// goes on where the first stopped.
+  platform::ErrorNumber ReadLine(LineSink& sink);
+  /// No further line will be delivered.
+  void MarkEnded() { ended_ = true; }
+
+ private:
+  platform::ErrorNumber Fill();
+
+  std::unique_ptr<platform::RawFile> file_;
+  std::size_t buffer_size_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  bool eof_ = false;          // the file has no more bytes (or a Ctrl-Z was met)
+  bool ended_ = false;        // no more lines, whatever the buffer holds
+  bool skip_lf_ = false;      // a CR ended the last line: a LF right after it belongs to it
+  platform::ErrorNumber pending_error_ = 0;
+};
+
+/// Gathers the bytes written to one file and hands them on in large blocks.
+class WriteBuffer {
+ public:
+  explicit WriteBuffer(std::size_t capacity = 64 * 1024);
+
+  void Attach(std::unique_ptr<platform::RawFile> file);
+  std::unique_ptr<platform::RawFile> Detach();
+  bool attached() const { return file_ != nullptr; }
+
+  /// Appends bytes; a full buffer is written out first.
+  platform::ErrorNumber Write(const char* data, std::size_t size);
+  /// Writes out what is gathered. After a failure the gathered bytes are kept for a retry;
+  /// `Discard` drops them.
+  platform::ErrorNumber Flush();
+  void Discard() { size_ = 0; }
+
+ private:
+  std::unique_ptr<platform::RawFile> file_;
+  std::size_t capacity_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace kelvo::control

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/colour_settings.h"
+#include "output/menu_box.h"
+
+namespace kelvo::output {
+
+// Each function returns the bytes of one part of the menu file, CR LF line ends included.
+
+/// The codes that make the menu clear the caller's screen (no line end).
+inline constexpr std::string_view kMenuClearScreen = "@X07@CLS@@XFF";
+
+/// "@X00", then "@X07@CLS@@XFF" when the screen is to be cleared (no line end).
+std::string MenuOpening(bool clear_menu_screen);
+/// Lines H1 to H6: the header box with the centred board name and the column captions.
+std::string MenuHead(const ColourSettings& colours, const MenuBoxStrings& box,
+                     std::string_view bbs_name);
+/// Line R: one directory's number, description, files and bytes.
+std::string MenuRow(const ColourSettings& colours, double dir_number,
+                    std::string_view description, double files, double bytes);
+/// Line B: "@X07", one blank, CR LF.
+std::string MenuBlankLine();
+/// Line M, for a ";M" configuration line as read (longer than 2 characters).
+std::string MenuMessageLine(const ColourSettings& colours, std::string_view config_line);
+/// Line S: the subtotal line.
+std::string MenuSubtotalLine(const ColourSettings& colours, double files, double bytes);
+/// Lines T1 to T4: the totals box.
+std::string MenuTotalsBox(const ColourSettings& colours, double files, double bytes);
+/// "@XFF", the last bytes of the file.
+std::string MenuClosing();
+
+}  // namespace kelvo::output

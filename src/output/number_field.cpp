@@ -1,0 +1,53 @@
+#include "output/number_field.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace kelvo::output {
+namespace {
+
+// The exact decimal digits of a finite, whole, non-negative double. The largest double has
+// 309 digits, so the buffer always suffices; no conversion to an integer type is made, so
+// sums of sizes far beyond 2^64 are written digit for digit.
+std::string WholeDigits(double whole) {
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+  return std::string(buffer, result.ptr);
+}
+
+// "1234567" becomes "1,234,567".
+std::string Grouped(const std::string& digits) {
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The text of a finite value without padding: "-" and the (grouped) digits.
+std::string FiniteText(double value, bool grouped) {
+  const double rounded = std::round(value);  // half away from zero
+  if (rounded == 0) return "0";              // also -0.4, which rounds to -0
+  const std::string digits = WholeDigits(std::fabs(rounded));
+  return (rounded < 0 ? "-" : "") + (grouped ? Grouped(digits) : digits);
+}
+
+}  // namespace
+
+// A NaN or an infinity fits no field: it is written as an overflowing value, "%NAN",
+// "%INF" or "%-INF", so that the fault stays visible in the output.
+std::string FormatNumberField(double value, std::string_view picture) {
+  if (std::isnan(value)) return "%NAN";
+  if (std::isinf(value)) return value < 0 ? "%-INF" : "%INF";
+  const bool grouped = picture.find(',') != std::string_view::npos;
+  const std::string text = FiniteText(value, grouped);
+  if (text.size() > picture.size()) return "%" + text;
+  return std::string(picture.size() - text.size(), ' ') + text;
+}
+
+}  // namespace kelvo::output

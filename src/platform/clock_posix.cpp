@@ -1,0 +1,36 @@
+#include <chrono>
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace kelvo::platform {
+namespace {
+
+// Calendar time through the C library's clock calls, so that tools which shift the
+// time a process sees work on Kelvo too.
+class PosixClock final : public Clock {
+ public:
+  LocalTime Now() const override {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts = {};
+    LocalTime result;
+    if (!::localtime_r(&now, &parts)) return result;
+    result.year = parts.tm_year + 1900;
+    result.month = parts.tm_mon + 1;
+    result.day = parts.tm_mday;
+    result.hour = parts.tm_hour;
+    result.minute = parts.tm_min;
+    return result;
+  }
+
+  std::int64_t SteadyMilliseconds() const override {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Clock> Clock::Create() { return std::make_unique<PosixClock>(); }
+
+}  // namespace kelvo::platform

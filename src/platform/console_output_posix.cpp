@@ -1,0 +1,62 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console_output.h"
+
+namespace kelvo::platform {
+namespace {
+
+// The first of the locale variables that is set decides, as the C library does.
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string lower(value);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+bool TerminalIsSmart() {
+  if (!::isatty(STDOUT_FILENO)) return false;
+  const char* term = std::getenv("TERM");
+  return term && *term && std::string(term) != "dumb";
+}
+
+class PosixConsoleOutput final : public ConsoleOutput {
+ public:
+  PosixConsoleOutput() : smart_(TerminalIsSmart()), utf8_(LocaleIsUtf8()) {}
+
+  bool IsSmartTerminal() const override { return smart_; }
+  bool IsUtf8() const override { return utf8_; }
+
+  void Write(std::string_view bytes) override {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      const ssize_t count = ::write(STDOUT_FILENO, data, left);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return;  // A screen that cannot be written is not an error of the run.
+      data += count;
+      left -= static_cast<std::size_t>(count);
+    }
+  }
+
+ private:
+  bool smart_;
+  bool utf8_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
+  return std::make_unique<PosixConsoleOutput>();
+}
+
+}  // namespace kelvo::platform

@@ -1,0 +1,117 @@
+#include "control/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kelvo::control {
+namespace {
+
+// A file in memory that hands out at most `chunk` bytes per read, and can fail once.
+class MemoryFile : public platform::RawFile {
+ public:
+  MemoryFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+    if (fail_at_ != std::string::npos && at_ >= fail_at_) {
+      fail_at_ = std::string::npos;
+      return 57;
+    }
+    *got = std::min({capacity, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, *got, at_);
+    at_ += *got;
+    return 0;
+  }
+  platform::ErrorNumber Write(const char*, std::size_t) override { return 54; }
+  platform::ErrorNumber Close() override { return 0; }
+  std::size_t fail_at_ = std::string::npos;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+class Collect : public LineSink {
+ public:
+  void Append(const char* data, std::size_t size) override { line.append(data, size); }
+  std::string line;
+};
+
+std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk,
+                               std::size_t buffer = 4) {
+  LineReader reader(buffer);
+  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  std::vector<std::string> lines;
+  bool at_end = false;
+  while (reader.AtEnd(&at_end) == 0 && !at_end) {
+    Collect sink;
+    EXPECT_EQ(reader.ReadLine(sink), 0);
+    lines.push_back(sink.line);
+  }
+  return lines;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(LineReaderTest, EndsLinesAtCrLfLoneLfAndLoneCr) {
+  // Small buffers and reads, so line ends and CR LF pairs straddle every boundary.
+  for (std::size_t chunk : {1, 2, 3, 64}) {
+    for (std::size_t buffer : {1, 2, 3, 4, 256}) {
+      SCOPED_TRACE(std::to_string(chunk) + "/" + std::to_string(buffer));
+      EXPECT_EQ(Lines("a\r\nbb\r\n", chunk, buffer), (Strings{"a", "bb"}));
+      EXPECT_EQ(Lines("a\nb\rc\r\n\r\nd", chunk, buffer), (Strings{"a", "b", "c", "", "d"}));
+      EXPECT_EQ(Lines("\r\r\n\n", chunk, buffer), (Strings{"", "", ""}));
+      EXPECT_EQ(Lines("x\n\r", chunk, buffer), (Strings{"x", ""}));
+    }
+  }
+}
+
+TEST(LineReaderTest, CtrlZEndsTheFileAndALastLineNeedsNoLineEnd) {
+  EXPECT_EQ(Lines("", 8), Strings{});
+  EXPECT_EQ(Lines("last", 8), Strings{"last"});
+  EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\n", 2), (Strings{"a", "b"}));
+  EXPECT_EQ(Lines("a\r\n\x1a" "more\r\n", 2), Strings{"a"});
+  EXPECT_EQ(Lines("\x1a", 2), Strings{});
+  EXPECT_EQ(Lines(std::string("n\0ul\r\n", 6), 2), Strings{std::string("n\0ul", 4)});
+}
+
+TEST(LineReaderTest, ReadingPastTheEndIs62) {
+  LineReader reader(16);
+  reader.Attach(std::make_unique<MemoryFile>("one\r\n", 16));
+  Collect first, second;
+  EXPECT_EQ(reader.ReadLine(first), 0);
+  EXPECT_EQ(first.line, "one");
+  EXPECT_EQ(reader.ReadLine(second), 62);
+  EXPECT_EQ(second.line, "");
+}
+
+TEST(LineReaderTest, AFailedReadIsReportedAndCanBeRetried) {
+  LineReader reader(4);
+  auto file = std::make_unique<MemoryFile>("abcdefgh\r\nz", 4);
+  file->fail_at_ = 4;
+  reader.Attach(std::move(file));
+  Collect sink;
+  EXPECT_EQ(reader.ReadLine(sink), 57);
+  EXPECT_EQ(reader.ReadLine(sink), 0);
+  EXPECT_EQ(sink.line, "abcdefgh");
+}
+
+TEST(LineReaderTest, AHugeLineIsDeliveredInPiecesOfTheBufferSize) {
+  class Measure : public LineSink {
+   public:
+    void Append(const char*, std::size_t size) override {
+      total += size;
+      largest = std::max(largest, size);
+    }
+    std::size_t total = 0, largest = 0;
+  } sink;
+  LineReader reader(1024);
+  reader.Attach(std::make_unique<MemoryFile>(std::string(1 << 20, 'x') + "\r\n", 1 << 16));
+  EXPECT_EQ(reader.ReadLine(sink), 0);
+  EXPECT_EQ(sink.total, 1u << 20);
+  EXPECT_LE(sink.largest, 1024u);
+}
+
+}  // namespace
+}  // namespace kelvo::control

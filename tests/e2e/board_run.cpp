@@ -1,0 +1,71 @@
+#include "e2e/board_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace kelvo::e2e {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> ReadTree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), root).generic_string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+ScratchBoard::ScratchBoard() {
+  std::string pattern = (fs::temp_directory_path() / "kelvo-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  board_ = root_ / "board";
+  fs::create_directories(board_);
+}
+
+ScratchBoard::~ScratchBoard() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void ScratchBoard::CopyFrom(const fs::path& from) {
+  fs::copy(from, board_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+int ScratchBoard::Run(const std::string& arguments, const std::string& fake_time) {
+  const fs::path output_file = root_ / "output.txt";
+  std::string command = "cd '" + board_.string() + "' && ";
+  if (!fake_time.empty()) command += "faketime '" + fake_time + "' ";
+  command += "'" KELVO_BINARY "' " + arguments + " </dev/null >'" + output_file.string() +
+             "' 2>&1";
+  const int status = std::system(command.c_str());
+  output_ = ReadFile(output_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string bytes;
+  for (int code : codes) bytes += static_cast<char>(code);
+  return bytes;
+}
+
+}  // namespace kelvo::e2e

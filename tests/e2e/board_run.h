@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelvo::e2e {
+
+/// Every regular file below `root`, by its path relative to `root`, with its bytes.
+std::map<std::string, std::string> ReadTree(const std::filesystem::path& root);
+
+/// Writes `bytes` to `path`, creating its directories.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+/// A scratch board: a fresh temporary directory, removed at the end of the test.
+class ScratchBoard {
+ public:
+  ScratchBoard();
+  ~ScratchBoard();
+  ScratchBoard(const ScratchBoard&) = delete;
+  ScratchBoard& operator=(const ScratchBoard&) = delete;
+
+  /// The board's directory, where kelvo runs.
+  const std::filesystem::path& dir() const { return board_; }
+  /// Copies the files below `from` into the board.
+  void CopyFrom(const std::filesystem::path& from);
+  void Write(const std::string& relative, const std::string& bytes) {
+    WriteFile(board_ / relative, bytes);
+  }
+  std::string Read(const std::string& relative) const { return ReadFile(board_ / relative); }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(board_ / relative);
+  }
+
+  /// Runs the real kelvo binary in the board with `arguments` (passed through the shell,
+  /// so quote as needed), under `faketime` when `fake_time` is not empty, with standard
+  /// input from /dev/null; returns its exit status and keeps what it printed.
+  int Run(const std::string& arguments, const std::string& fake_time = "");
+  const std::string& output() const { return output_; }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path board_;
+  std::string output_;
+};
+
+/// A string of bytes from a list of numbers (CP437 box characters in expected text).
+std::string Bytes(std::initializer_list<int> codes);
+
+}  // namespace kelvo::e2e

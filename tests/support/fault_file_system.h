@@ -1,0 +1,143 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace kelvo::testing {
+
+/// The operations a FaultFileSystem can make fail.
+enum class Op { kOpenRead, kCreate, kDelete, kRename, kRead, kWrite, kClose };
+
+/// A FileSystem that passes every call to a real one, except the calls a test has asked
+/// to fail: `fs.Fail(Op::kOpenRead, "LIST.TXT", 70, 3)` makes the next three opens for
+/// reading of names containing "LIST.TXT" fail with 70, and the fourth reach the disk.
+/// A failed call has no effect on disk; a failed Close still releases the real file.
+/// Files it hands out must not outlive it.
+class FaultFileSystem : public platform::FileSystem {
+ public:
+  using Op = ::kelvo::testing::Op;
+  /// `times` value for a fault that never wears off.
+  static constexpr int kAlways = -1;
+
+  /// Decorates `inner`, by default the host's file system.
+  explicit FaultFileSystem(
+      std::unique_ptr<platform::FileSystem> inner = platform::FileSystem::Create())
+      : owned_(std::move(inner)), inner_(*owned_) {}
+  /// Decorates `inner`, which must outlive this object.
+  explicit FaultFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+
+  /// Makes `op` fail with `error` on names containing `match` ("" matches any; for Rename
+  /// either name): `times` matching calls fail (kAlways: all), after the first `skip`
+  /// matching calls are let through. Faults are tried in the order they were added.
+  void Fail(Op op, std::string match, platform::ErrorNumber error, int times = kAlways,
+            int skip = 0) {
+    faults_.push_back({op, std::move(match), error, times, skip});
+  }
+  /// Removes every fault; the call counts stay.
+  void Clear() { faults_.clear(); }
+  /// How many calls of `op` there were (failed ones included) on names containing `match`.
+  int Calls(Op op, std::string_view match = "") const {
+    int count = 0;
+    for (const Call& call : calls_) {
+      if (call.op == op && Matches(match, call.name, call.other)) ++count;
+    }
+    return count;
+  }
+
+  platform::ErrorNumber OpenRead(const std::string& name,
+                                 std::unique_ptr<platform::RawFile>* file) override {
+    if (platform::ErrorNumber error = Check(Op::kOpenRead, name)) return error;
+    return Wrap(name, inner_.OpenRead(name, file), file);
+  }
+  platform::ErrorNumber Create(const std::string& name,
+                               std::unique_ptr<platform::RawFile>* file) override {
+    if (platform::ErrorNumber error = Check(Op::kCreate, name)) return error;
+    return Wrap(name, inner_.Create(name, file), file);
+  }
+  platform::ErrorNumber Delete(const std::string& name) override {
+    if (platform::ErrorNumber error = Check(Op::kDelete, name)) return error;
+    return inner_.Delete(name);
+  }
+  platform::ErrorNumber Rename(const std::string& from, const std::string& to) override {
+    if (platform::ErrorNumber error = Check(Op::kRename, from, to)) return error;
+    return inner_.Rename(from, to);
+  }
+
+ private:
+  struct Fault {
+    Op op;
+    std::string match;
+    platform::ErrorNumber error;
+    int times;
+    int skip;
+  };
+  struct Call {
+    Op op;
+    std::string name;
+    std::string other;
+  };
+
+  // A real file whose Read, Write and Close go through the faults first.
+  class FaultFile : public platform::RawFile {
+   public:
+    FaultFile(FaultFileSystem& owner, std::string name, std::unique_ptr<platform::RawFile> inner)
+        : owner_(owner), name_(std::move(name)), inner_(std::move(inner)) {}
+    platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+      *got = 0;
+      if (platform::ErrorNumber error = owner_.Check(Op::kRead, name_)) return error;
+      return inner_->Read(buffer, capacity, got);
+    }
+    platform::ErrorNumber Write(const char* data, std::size_t size) override {
+      if (platform::ErrorNumber error = owner_.Check(Op::kWrite, name_)) return error;
+      return inner_->Write(data, size);
+    }
+    platform::ErrorNumber Close() override {
+      const platform::ErrorNumber injected = owner_.Check(Op::kClose, name_);
+      const platform::ErrorNumber real = inner_->Close();
+      return injected ? injected : real;
+    }
+
+   private:
+    FaultFileSystem& owner_;
+    std::string name_;
+    std::unique_ptr<platform::RawFile> inner_;
+  };
+
+  static bool Matches(std::string_view match, const std::string& name, const std::string& other) {
+    return match.empty() || name.find(match) != std::string::npos ||
+           (!other.empty() && other.find(match) != std::string::npos);
+  }
+
+  // Records the call and returns the error of the first fault that takes it, else 0.
+  platform::ErrorNumber Check(Op op, const std::string& name, const std::string& other = "") {
+    calls_.push_back({op, name, other});
+    for (Fault& fault : faults_) {
+      if (fault.op != op || fault.times == 0 || !Matches(fault.match, name, other)) continue;
+      if (fault.skip > 0) {
+        --fault.skip;
+        continue;
+      }
+      if (fault.times > 0) --fault.times;
+      return fault.error;
+    }
+    return 0;
+  }
+
+  platform::ErrorNumber Wrap(const std::string& name, platform::ErrorNumber error,
+                             std::unique_ptr<platform::RawFile>* file) {
+    if (error == 0) *file = std::make_unique<FaultFile>(*this, name, std::move(*file));
+    return error;
+  }
+
+  std::unique_ptr<platform::FileSystem> owned_;
+  platform::FileSystem& inner_;
+  std::vector<Fault> faults_;
+  std::vector<Call> calls_;
+};
+
+}  // namespace kelvo::testing

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace kelvo::testing {
+
+/// A fresh directory under TMPDIR (or /tmp), removed with everything in it at the end of
+/// its scope. With `enter`, it is also the current directory for that scope.
+class TempDir {
+ public:
+  /// Creates the directory and, if `enter`, changes into it.
+  explicit TempDir(bool enter = false) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelvo-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      ADD_FAILURE() << "mkdtemp failed for " << pattern;
+      return;
+    }
+    path_ = pattern;
+    if (enter) {
+      previous_ = std::filesystem::current_path().string();
+      std::filesystem::current_path(path_);
+    }
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  /// Goes back to the previous current directory and removes the tree.
+  ~TempDir() {
+    std::error_code ignored;
+    if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+  /// The directory's absolute path.
+  const std::string& path() const { return path_; }
+  /// The absolute path of `relative` inside the directory.
+  std::string Path(std::string_view relative) const {
+    return relative.empty() ? path_ : path_ + "/" + std::string(relative);
+  }
+
+  /// Creates directory `relative` and any missing parents.
+  void MakeDirs(std::string_view relative) const {
+    std::filesystem::create_directories(Path(relative));
+  }
+  /// Writes `bytes` as the whole of file `relative`, creating parent directories.
+  void Write(std::string_view relative, std::string_view bytes) const {
+    const std::filesystem::path file = Path(relative);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) ADD_FAILURE() << "cannot write " << file;
+  }
+  /// The whole content of file `relative` ("" and a test failure if it cannot be read).
+  std::string Read(std::string_view relative) const {
+    std::ifstream in(Path(relative), std::ios::binary);
+    if (!in) {
+      ADD_FAILURE() << "cannot read " << Path(relative);
+      return "";
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  /// True when `relative` names an existing entry (a dangling symlink counts).
+  bool Exists(std::string_view relative) const {
+    std::error_code error;
+    return std::filesystem::symlink_status(Path(relative), error).type() !=
+           std::filesystem::file_type::not_found;
+  }
+  /// The names of the entries of directory `relative`, in byte order.
+  std::vector<std::string> List(std::string_view relative = "") const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(Path(relative), error)) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+}  // namespace kelvo::testing
