@@ -132,8 +132,8 @@ void Screen::ReportLineEnd() {
 
 Screen::Row Screen::BlankRow() const {
   Row row;
-  row.fill(Cell{' ', static_cast<std::uint8_t>(foreground_),
-                static_cast<std::uint8_t>(background_)});
+  row.fill(
+      Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)});
   return row;
 }
 

@@ -56,7 +56,8 @@ class Screen {
   /// The current background colour.
   int background() const { return background_; }
 
-  /// Puts the cursor at (row, column); 0 for either keeps the current one.
+  /// Puts the cursor at (row, column); 0 for either keeps the current one. The next
+  /// character then goes to that cell, also when the cursor stays in column 80.
   void Locate(int row, int column);
   /// The cursor's row.
   int row() const { return row_; }

@@ -8,16 +8,16 @@ namespace kelvo::console {
 namespace {
 
 // Code page 437 box characters of the header frame.
-constexpr char kDouble = '\xCD';      // ═
-constexpr char kBar = '\xB3';         // │
-constexpr char kTopLeft = '\xD5';     // ╒
-constexpr char kTopRight = '\xB8';    // ╕
-constexpr char kLeftTee = '\xC6';     // ╞
-constexpr char kRightTee = '\xB5';    // ╡
-constexpr char kDownTee = '\xD1';     // ╤
-constexpr char kUpTee = '\xCF';       // ╧
-constexpr char kBottomLeft = '\xD4';  // ╘
-constexpr char kBottomRight = '\xBE'; // ╛
+constexpr char kDouble = '\xCD';       // ═
+constexpr char kBar = '\xB3';          // │
+constexpr char kTopLeft = '\xD5';      // ╒
+constexpr char kTopRight = '\xB8';     // ╕
+constexpr char kLeftTee = '\xC6';      // ╞
+constexpr char kRightTee = '\xB5';     // ╡
+constexpr char kDownTee = '\xD1';      // ╤
+constexpr char kUpTee = '\xCF';        // ╧
+constexpr char kBottomLeft = '\xD4';   // ╘
+constexpr char kBottomRight = '\xBE';  // ╛
 
 // The rows of the progress table and the status window.
 constexpr int kTableTop = 8;
@@ -37,6 +37,7 @@ std::string Line(std::initializer_list<Repeat> runs) {
 
 // The seven frame lines of the header box, 78 characters each.
 void WriteFrame(Screen& screen) {
+  // clang-format off
   const std::string lines[] = {
       Line({{kTopLeft, 1}, {kDouble, 76}, {kTopRight, 1}}),
       Line({{kBar, 1}, {' ', 76}, {kBar, 1}}),
@@ -51,6 +52,7 @@ void WriteFrame(Screen& screen) {
             {kDouble, 23}, {kUpTee, 1}, {kDouble, 7}, {kUpTee, 1}, {kDouble, 13},
             {kBottomRight, 1}}),
   };
+  // clang-format on
   for (const std::string& line : lines) {
     screen.Write(line);
     screen.LineEnd();

@@ -50,10 +50,9 @@ TEST(Cp437Test, AsciiStandIns) {
     char ascii;
   };
   const Case cases[] = {
-      {'A', 'A'},  {' ', ' '},  {'~', '~'},  {0x00, ' '}, {0xFF, ' '}, {0x1B, '?'},
-      {0x0D, '?'}, {0x7F, '?'}, {0x82, '?'}, {0xB0, '?'}, {0xDB, '?'}, {0xB3, '|'},
-      {0xBA, '|'}, {0xC4, '-'}, {0xCD, '='}, {0xD5, '+'}, {0xC5, '+'}, {0xCE, '+'},
-      {0xDA, '+'}, {0xB4, '+'},
+      {'A', 'A'},  {' ', ' '},  {'~', '~'},  {0x00, ' '}, {0xFF, ' '}, {0x1B, '?'}, {0x0D, '?'},
+      {0x7F, '?'}, {0x82, '?'}, {0xB0, '?'}, {0xDB, '?'}, {0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'},
+      {0xCD, '='}, {0xD5, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xDA, '+'}, {0xB4, '+'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437ToAscii(static_cast<std::uint8_t>(c.byte)), c.ascii) << std::hex << c.byte;

@@ -129,10 +129,13 @@ TEST(PlainPrinterTest, PrintsOneLinePerRowErrorAndMessageOfARun) {
 
   EXPECT_EQ(output.text,
             "Processing...\n"
-            "1   FILES.LST" + Blanks(15) + "New Uploads" + Blanks(19) + "2" + Blanks(9) + "1,000\n"
-            "** ERR: FILE FILES.LST ON READ57\n"
-            "Directories Updated: /M  Menu: MENU.TXT\n"
-            "Totals:" + Blanks(47) + "2" + Blanks(9) + "1,000\n");
+            "1   FILES.LST" +
+                Blanks(15) + "New Uploads" + Blanks(19) + "2" + Blanks(9) +
+                "1,000\n"
+                "** ERR: FILE FILES.LST ON READ57\n"
+                "Directories Updated: /M  Menu: MENU.TXT\n"
+                "Totals:" +
+                Blanks(47) + "2" + Blanks(9) + "1,000\n");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(ScreenTest, LocateWithZeroKeepsThatCoordinateAndClampsTheRest) {
     int row, column, want_row, want_column;
   };
   const Case cases[] = {
-      {0, 30, 10, 30}, {12, 0, 12, 20}, {0, 0, 10, 20},  {26, 81, 25, 80},
+      {0, 30, 10, 30}, {12, 0, 12, 20}, {0, 0, 10, 20}, {26, 81, 25, 80},
       {-3, -1, 1, 1},  {1, 80, 1, 80},  {25, 1, 25, 1},
   };
   for (const Case& c : cases) {

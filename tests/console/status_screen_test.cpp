@@ -22,21 +22,12 @@ const char* const kFrame[7] = {
 };
 
 std::string FrameBytes(const std::string& drawn) {
-  std::string bytes;
-  for (char ch : drawn) {
-    switch (ch) {
-      case '=': bytes += '\xCD'; break;
-      case '|': bytes += '\xB3'; break;
-      case '[': bytes += '\xD5'; break;
-      case ']': bytes += '\xB8'; break;
-      case '<': bytes += '\xC6'; break;
-      case '>': bytes += '\xB5'; break;
-      case 'T': bytes += '\xD1'; break;
-      case 'U': bytes += '\xCF'; break;
-      case '{': bytes += '\xD4'; break;
-      case '}': bytes += '\xBE'; break;
-      default: bytes += ch;
-    }
+  const std::string stand_ins = "=|[]<>TU{}";
+  const std::string box = "\xCD\xB3\xD5\xB8\xC6\xB5\xD1\xCF\xD4\xBE";
+  std::string bytes = drawn;
+  for (char& ch : bytes) {
+    const std::size_t at = stand_ins.find(ch);
+    if (at != std::string::npos) ch = box[at];
   }
   return bytes;
 }
@@ -49,10 +40,10 @@ struct Caption {
 
 const std::vector<Caption>& Captions() {
   static const std::vector<Caption> captions = {
-      {2, 34, "Kelvo 2.0", 15},         {4, 6, "Conference Area: ", 10},
-      {4, 44, "Menu: ", 10},            {6, 3, "Dir", 13},
-      {6, 9, "Dir Filename", 13},       {6, 36, "Dir Description", 13},
-      {6, 58, "Files", 13},             {6, 69, "Bytes", 13},
+      {2, 34, "Kelvo 2.0", 15},   {4, 6, "Conference Area: ", 10},
+      {4, 44, "Menu: ", 10},      {6, 3, "Dir", 13},
+      {6, 9, "Dir Filename", 13}, {6, 36, "Dir Description", 13},
+      {6, 58, "Files", 13},       {6, 69, "Bytes", 13},
   };
   return captions;
 }
@@ -160,7 +151,7 @@ TEST(ShowStatusTest, ShowsMessageInCallerColoursAndReturnsToTableRow) {
 }
 
 TEST(ShowStatusTest, CursorOutsideTheTableComesBackOnRowTwentyTwo) {
-  const int cases[][2] = {{1, 22}, {7, 22},  {8, 8},   {15, 15},
+  const int cases[][2] = {{1, 22},  {7, 22},  {8, 8},   {15, 15},
                           {22, 22}, {23, 22}, {24, 22}, {25, 22}};
   for (const auto& c : cases) {
     Screen screen = DrawnScreen();
@@ -227,7 +218,8 @@ TEST(ProgressTableTest, RowsScrollWithinEightToTwentyTwo) {
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(screen.RowText(row), before[row - 1]);
   for (int row = 8; row <= 21; ++row) {
     const std::string number = std::to_string(row - 1);
-    EXPECT_EQ(screen.RowText(row).substr(0, 5), Blanks(5 - static_cast<int>(number.size())) + number);
+    EXPECT_EQ(screen.RowText(row).substr(0, 5),
+              Blanks(5 - static_cast<int>(number.size())) + number);
   }
   EXPECT_EQ(screen.RowText(21).substr(0, 32), "   20   DIR20.LST" + Blanks(15));
   EXPECT_EQ(screen.RowText(21).substr(32, 13), "Directory 20 ");
@@ -279,7 +271,7 @@ void Finish(Screen& screen, const std::string& summary) {
 const std::string kTotals =
     " " + Blanks(7) + "Totals:" + Blanks(41) + "      3" + " " + "       12,345" + "   ";
 
-TEST(FinishTest, TotalsEndOnRowTwentyFourAndRowTwentyFiveIsBlank) {
+TEST(FinishScreenTest, TotalsEndOnRowTwentyFourAndRowTwentyFiveIsBlank) {
   Screen screen = DrawnScreen();
   WriteTableRow(screen, 1);
   const std::vector<std::string> before = Rows(screen);
@@ -297,11 +289,12 @@ TEST(FinishTest, TotalsEndOnRowTwentyFourAndRowTwentyFiveIsBlank) {
   EXPECT_EQ(screen.row(), 25);
 }
 
-TEST(FinishTest, LongSummaryScrollsOnceMore) {
+TEST(FinishScreenTest, LongSummaryScrollsOnceMore) {
   Screen screen = DrawnScreen();
   const std::vector<std::string> before = Rows(screen);
   const std::string summary =
-      Blanks(12) + "Directories Updated: 001    Menu: C:\\BBS\\MENUS\\CONFERENCE\\AREA001\\LONG.MNU";
+      Blanks(12) +
+      "Directories Updated: 001    Menu: C:\\BBS\\MENUS\\CONFERENCE\\AREA001\\LONG.MNU";
   ASSERT_GT(summary.size(), 79u);
   Finish(screen, summary);
   for (int row = 1; row <= 21; ++row) EXPECT_EQ(screen.RowText(row), before[row + 1]) << row;

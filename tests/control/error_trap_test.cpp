@@ -53,7 +53,7 @@ TEST_F(ErrorTrapTest, ALockedFileIsWaitedFor59TimesThenFatal) {
   EXPECT_EQ(screen_.At(24, 2).foreground, 4);
   EXPECT_EQ(screen_.At(24, 2).background, 7);
   EXPECT_THROW(Handle(70), RunEnded);
-  EXPECT_EQ(StatusRow().substr(1, 55), "(70)  Error: Premission denied (SHARE) Cannot Continue");
+  EXPECT_EQ(StatusRow().substr(1, 54), "(70)  Error: Premission denied (SHARE) Cannot Continue");
   std::vector<int> waits(59, 4);
   waits.push_back(5);
   EXPECT_EQ(pause_.waits, waits);
@@ -64,7 +64,7 @@ TEST_F(ErrorTrapTest, AnotherErrorBetweenWaitsSetsTheBudgetTo50) {
   EXPECT_EQ(Handle(70), ErrorTrap::Verdict::kRetry);  // 59 left
   EXPECT_EQ(Handle(53), ErrorTrap::Verdict::kContinue);
   EXPECT_EQ(Handle(70), ErrorTrap::Verdict::kRetry);
-  EXPECT_NE(StatusRow().find("=  49 "), std::string::npos) << StatusRow();
+  EXPECT_NE(StatusRow().find("= 49 "), std::string::npos) << StatusRow();
   EXPECT_EQ(trap_.share_retry_budget(), 49);
 }
 
