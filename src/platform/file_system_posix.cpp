@@ -221,7 +221,7 @@ ErrorNumber PosixFileSystem::Create(const std::string& name, std::unique_ptr<Raw
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
   const DirStamp before = target.found ? DirStamp{} : resolver_.BeforeChange(target.dir);
   // No O_TRUNC: an existing file is emptied only once its exclusive lock is ours.
-  Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT, 0666));
+  Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
   if (!fd.ok()) return ErrorFor(errno, target);
   if (!target.found) resolver_.NoteChange(before, target.dir, {}, target.entry);
   struct stat info;

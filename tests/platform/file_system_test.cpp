@@ -104,8 +104,8 @@ TEST_F(FileSystemTest, WritingKeepsTheCaseFoundOnDisk) {
   EXPECT_EQ(dir_.Read("menu.txt"), "new");
   EXPECT_EQ(files_->Delete("NEWFILE.txt"), 0);
   EXPECT_EQ(files_->Delete("BOARD\\LISTS\\LIST.TXT"), 0);
-  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"Board", "Dup.txt", "conf001.cfg", "dUP.txt",
-                                                   "menu.txt"}));
+  EXPECT_EQ(dir_.List(),
+            (std::vector<std::string>{"Board", "Dup.txt", "conf001.cfg", "dUP.txt", "menu.txt"}));
   EXPECT_TRUE(dir_.List("Board/Lists").empty());
 }
 
@@ -149,8 +149,8 @@ TEST_F(FileSystemTest, ManyNamesInOneDirectoryStayFast) {
       ASSERT_EQ(file->Close(), 0);
     }
   }
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::steady_clock::now() - start);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   EXPECT_EQ(dir_.List("hdrs").size(), static_cast<std::size_t>(kFiles));
   EXPECT_LT(seconds.count(), 60);
 }
@@ -194,10 +194,18 @@ TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
     std::unique_ptr<RawFile> file;
     ErrorNumber error = 0;
     switch (c.action) {
-      case kRead: error = files_->OpenRead(c.name, &file); break;
-      case kCreate: error = files_->Create(c.name, &file); break;
-      case kDelete: error = files_->Delete(c.name); break;
-      case kRename: error = files_->Rename(c.name, c.to); break;
+      case kRead:
+        error = files_->OpenRead(c.name, &file);
+        break;
+      case kCreate:
+        error = files_->Create(c.name, &file);
+        break;
+      case kDelete:
+        error = files_->Delete(c.name);
+        break;
+      case kRename:
+        error = files_->Rename(c.name, c.to);
+        break;
     }
     EXPECT_EQ(error, c.error) << c.action << " " << c.name.substr(0, 20) << " " << c.to;
     EXPECT_EQ(file, nullptr);
@@ -242,8 +250,8 @@ TEST_F(FileSystemTest, FaultsLeaveTheDiskAlone) {
   EXPECT_EQ(faulty.Create("MENU.NEW", &file), 61);
   EXPECT_EQ(faulty.Rename("CONF001.CFG", "MENU.TXT"), 74);
   EXPECT_EQ(faulty.Delete("MENU.TXT"), 53);
-  EXPECT_EQ(dir_.List(), (std::vector<std::string>{"Board", "Dup.txt", "conf001.cfg", "dUP.txt",
-                                                   "menu.txt"}));
+  EXPECT_EQ(dir_.List(),
+            (std::vector<std::string>{"Board", "Dup.txt", "conf001.cfg", "dUP.txt", "menu.txt"}));
   // A failed close still lets go of the file.
   ASSERT_EQ(faulty.OpenRead("CONF001.CFG", &file), 0);
   EXPECT_FALSE(OtherProcessCanLock(dir_.Path("conf001.cfg"), LockKind::kFlockExclusive));

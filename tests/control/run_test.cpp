@@ -1,0 +1,251 @@
+// Whole runs in-process on a scratch board, with file faults injected, to follow every
+// branch of the error trap and every early way out through the real driver.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/display.h"
+#include "console/screen.h"
+#include "control/driver.h"
+#include "support/fake_services.h"
+#include "support/fault_file_system.h"
+#include "support/temp_dir.h"
+
+namespace kelvo::control {
+namespace {
+
+using testing::Op;
+
+class NoDisplay : public console::Display {
+ public:
+  void Refresh(const console::Screen&) override {}
+  void Finish(const console::Screen&) override {}
+};
+
+std::string Listing(int files, int size) {
+  std::string bytes = " Directory of  A:\\\r\n";
+  for (int i = 0; i < files; ++i) {
+    std::string line = "FILE" + std::to_string(1000 + i) + ".ZIP";
+    std::string number = std::to_string(size);
+    line += std::string(21 - line.size() - number.size(), ' ') + number + "  01-01-95  A file";
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() {
+    board_.Write("BOARD.CFG",
+                 "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,DIR2.LST,Second\r\n");
+    board_.Write("DIR1.LST", Listing(3, 100));
+    board_.Write("DIR2.LST", Listing(2, 50));
+    board_.Write("MENU.TXT", kInstalledMenu);
+  }
+
+  void Run(std::vector<std::string> arguments = {"BOARD.CFG", "/M"}) {
+    Services services{files_, clock_, keyboard_, pause_, tone_};
+    RunKelvo(arguments, services, screen_, display_);
+  }
+  // Every row of the final screen, with line ends between them.
+  std::string Screen() const {
+    std::string text;
+    for (int row = 1; row <= console::kRows; ++row) text += screen_.RowText(row) + "\n";
+    return text;
+  }
+  bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
+  bool MenuSwapped() const { return board_.Read("MENU.TXT") != kInstalledMenu; }
+
+  static constexpr const char* kInstalledMenu = "the installed menu\r\n";
+  testing::TempDir board_{true};
+  testing::FaultFileSystem files_;
+  testing::FakeClock clock_;
+  testing::FakeKeyboard keyboard_;
+  testing::FakePause pause_;
+  testing::FakeTone tone_;
+  console::Screen screen_;
+  NoDisplay display_;
+};
+
+TEST_F(RunTest, ACleanRunSwapsTheMenuInAndShowsTheTotals) {
+  Run();
+  EXPECT_TRUE(MenuSwapped());
+  EXPECT_FALSE(board_.Exists("MENU.TXT.NEW"));
+  EXPECT_TRUE(Shows("Directories Updated: /M  Menu: MENU.TXT")) << Screen();
+  EXPECT_NE(screen_.RowText(24).find("Totals:"), std::string::npos);
+  EXPECT_NE(screen_.RowText(24).find("      5           400"), std::string::npos) << Screen();
+  EXPECT_EQ(screen_.RowText(25), std::string(80, ' '));
+  EXPECT_TRUE(pause_.waits.empty());
+}
+
+TEST_F(RunTest, ALockedListingIsWaitedForAndThenCounted) {
+  files_.Fail(Op::kOpenRead, "DIR1.LST", 70, 3);
+  Run();
+  EXPECT_EQ(pause_.waits, (std::vector<int>{4, 4, 4}));
+  EXPECT_TRUE(MenuSwapped());
+  EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+}
+
+TEST_F(RunTest, ALockedMenuAtTheFinishIsWaitedForAndThenRenamed) {
+  files_.Fail(Op::kRename, "MENU.TXT", 70, 2);
+  Run();
+  EXPECT_EQ(pause_.waits, (std::vector<int>{4, 4}));
+  EXPECT_TRUE(MenuSwapped());
+}
+
+TEST_F(RunTest, AFatalErrorLeavesTheInstalledMenuAlone) {
+  files_.Fail(Op::kOpenRead, "DIR2.LST", 61);
+  Run();
+  EXPECT_TRUE(Shows("(61)  Error:  Disk Full; Cannot Continue....")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+  EXPECT_TRUE(board_.Exists("MENU.TXT.NEW"));  // the work file stays under its work name
+  EXPECT_EQ(files_.Calls(Op::kRename), 0);
+  EXPECT_EQ(pause_.waits, std::vector<int>{5});
+}
+
+TEST_F(RunTest, AFileLockedForTooLongIsFatal) {
+  files_.Fail(Op::kOpenRead, "DIR1.LST", 70);
+  Run();
+  // The missing colour files reset the budget to 50: 49 waits, then the fatal pause.
+  EXPECT_EQ(pause_.waits.size(), 50u);
+  EXPECT_TRUE(Shows("(70)  Error: Premission denied (SHARE) Cannot Continue")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+}
+
+TEST_F(RunTest, AMenuThatCannotBeCreatedFinishesWithoutTouchingTheInstalledOne) {
+  files_.Fail(Op::kCreate, "MENU.TXT.NEW", 75);
+  Run();
+  EXPECT_TRUE(Shows("** ERR: FILE MENU.TXT.NEW ON OPEN!   ERR:75")) << Screen();
+  EXPECT_TRUE(Shows("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 52")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+  EXPECT_EQ(files_.Calls(Op::kOpenRead, "DIR1.LST"), 0);
+}
+
+TEST_F(RunTest, AFailedCloseOfTheMenuCancelsTheSwap) {
+  files_.Fail(Op::kClose, "MENU.TXT.NEW", 57);
+  Run();
+  EXPECT_TRUE(Shows("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 57")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+}
+
+TEST_F(RunTest, AFailedRenameIsReported) {
+  files_.Fail(Op::kRename, "MENU.TXT", 75);
+  Run();
+  EXPECT_TRUE(Shows("** ERR: FILE ( MENU.TXT.NEW ) ON RENAME 75")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+}
+
+TEST_F(RunTest, AListingThatCannotBeClosedFinishesTheRunEarly) {
+  files_.Fail(Op::kClose, "DIR1.LST", 57);
+  Run();
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST ON CLOSE /1ST57")) << Screen();
+  const std::string menu = board_.Read("MENU.TXT");
+  EXPECT_EQ(menu.find("First"), std::string::npos);  // its row and the totals box are skipped
+  EXPECT_EQ(menu.find("Totals"), std::string::npos);
+  EXPECT_EQ(menu.substr(menu.size() - 6), "\r\n@XFF");
+  EXPECT_EQ(files_.Calls(Op::kOpenRead, "DIR2.LST"), 0);
+}
+
+TEST_F(RunTest, AReadFailureEndsThatListingsCountAndTheRunGoesOn) {
+  files_.Fail(Op::kRead, "DIR1.LST", 57);
+  Run();
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST ON READ57")) << Screen();
+  EXPECT_TRUE(MenuSwapped());
+  EXPECT_NE(board_.Read("MENU.TXT").find("Second"), std::string::npos);
+}
+
+TEST_F(RunTest, EscStopsTheRunWithoutRenamingAnything) {
+  keyboard_.escape_at = 12;
+  Run();
+  EXPECT_TRUE(Shows("User Requested ShutDown [Esc]ape Key Pressed. Bye!")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+  EXPECT_EQ(files_.Calls(Op::kRename), 0);
+  EXPECT_EQ(files_.Calls(Op::kDelete), 0);
+}
+
+TEST_F(RunTest, ASecondLineWithoutACommaShutsDownBeforeTheMenuExists) {
+  board_.Write("BOARD.CFG", "Test Board\r\nMENU.TXT\r\n1,DIR1.LST,First\r\n");
+  Run();
+  EXPECT_TRUE(Shows("ERROR! HEADER PATH INFO MISSING IN CONFIG!")) << Screen();
+  EXPECT_TRUE(Shows("User Requested ShutDown [Esc]ape Key Pressed. Bye!"));
+  EXPECT_EQ(tone_.beeps, 1);
+  EXPECT_FALSE(board_.Exists("MENU.TXT.NEW"));
+  EXPECT_FALSE(MenuSwapped());
+}
+
+TEST_F(RunTest, ConfigLinesThatEndTheRun) {
+  struct Case {
+    const char* config;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Test Board\r\nMENU.TXT,\r\n1,DIR1.LST\r\n", "(5)      Kelvo Program Fatal Error!"},
+      {"Test Board\r\nMENU.TXT,\r\n\r\n", "(5)      Kelvo Program Fatal Error!"},
+      {"Test Board\r\nMENU.TXT,\r\n ;S\r\n", "(5)      Kelvo Program Fatal Error!"},
+      {"Test Board", "ERROR! HEADER PATH INFO MISSING IN CONFIG!"},
+      {"", "ERROR! HEADER PATH INFO MISSING IN CONFIG!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    board_.Write("BOARD.CFG", c.config);
+    screen_ = console::Screen();
+    Run();
+    EXPECT_TRUE(Shows(c.shown)) << Screen();
+    EXPECT_FALSE(MenuSwapped());
+  }
+}
+
+TEST_F(RunTest, AMissingConfigurationIsReported) {
+  Run({"NOPE.CFG"});
+  EXPECT_TRUE(Shows("** ERROR: CONFIG FILE (NOPE.CFG) NOT FOUND! ERR:53")) << Screen();
+  EXPECT_FALSE(MenuSwapped());
+}
+
+TEST_F(RunTest, AnEmptyCommandLineIsReported) {
+  Run({});
+  EXPECT_TRUE(Shows("ERROR: COMMAND LINE PARM(s) MISSING")) << Screen();
+  EXPECT_EQ(files_.Calls(Op::kOpenRead), 0);
+}
+
+TEST_F(RunTest, AFailedBackupIsReportedAndTheListingStillCountedInFull) {
+  files_.Fail(Op::kCreate, "DIR1.LST.BAK", 75);
+  Run({"BOARD.CFG", "/M", "/B"});
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST.BAK ON BACKUP 75")) << Screen();
+  EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+  EXPECT_EQ(board_.Read("DIR2.LST.BAK"), Listing(2, 50));
+}
+
+TEST_F(RunTest, AFailedBackupWriteIsReportedAndTheListingStillCountedInFull) {
+  files_.Fail(Op::kWrite, "DIR1.LST.BAK", 57);
+  Run({"BOARD.CFG", "/M", "/B"});
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST.BAK ON BACKUP 57")) << Screen();
+  EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+}
+
+TEST_F(RunTest, AListingThatCannotBeOpenedAgainAfterItsBackupCountsEmpty) {
+  files_.Fail(Op::kOpenRead, "DIR1.LST", 75, 1, /*skip=*/1);
+  Run({"BOARD.CFG", "/M", "/B"});
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST ON OPEN!  ERR:75")) << Screen();
+  EXPECT_EQ(board_.Read("DIR1.LST.BAK"), Listing(3, 100));
+  EXPECT_NE(board_.Read("MENU.TXT").find("      0    @X07              0"), std::string::npos);
+}
+
+TEST_F(RunTest, AHeaderFileThatCannotBeCreatedFinishesTheRun) {
+  files_.Fail(Op::kCreate, "KLV", 75);
+  Run({"BOARD.CFG"});
+  EXPECT_TRUE(Shows("** ERR: FILE KLVARD.001 ON OPEN!  ERR:75")) << Screen();
+  EXPECT_TRUE(Shows("Directories Updated: 001    Menu: MENU.TXT")) << Screen();
+  EXPECT_EQ(board_.Read("MENU.TXT").find("Totals"), std::string::npos);
+  EXPECT_EQ(files_.Calls(Op::kOpenRead, "DIR2.LST"), 0);
+}
+
+TEST_F(RunTest, AHeaderFileThatCannotBeClosedIsReportedAndTheRunGoesOn) {
+  files_.Fail(Op::kClose, "KLVARD.001", 57);
+  Run({"BOARD.CFG"});
+  EXPECT_TRUE(Shows("** ERR: FILE KLVARD.001 ON CLOSE 57")) << Screen();
+  EXPECT_TRUE(board_.Exists("KLVARD.002"));
+  EXPECT_TRUE(Shows("Directories Updated: 002    Menu: MENU.TXT")) << Screen();
+}
+
+}  // namespace
+}  // namespace kelvo::control
