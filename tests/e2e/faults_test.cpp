@@ -1,0 +1,188 @@
+// Real faults on a real board, with the real binary: locks held by another process, names
+// that are directories or lead nowhere, a disk that fills up.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "e2e/board_run.h"
+
+namespace kelvo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInstalledMenu = "the installed menu\r\n";
+
+std::string Listing(int files, int size) {
+  std::string bytes = " Directory of  A:\\\r\n";
+  for (int i = 0; i < files; ++i) {
+    std::string line = "FILE" + std::to_string(1000 + i) + ".ZIP";
+    const std::string number = std::to_string(size);
+    line += std::string(21 - line.size() - number.size(), ' ') + number + "  01-01-95  A file";
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+// A board whose configuration names two listings, with an installed menu and colour file.
+void MakeBoard(ScratchBoard& board, const std::string& line2 = "MENU.TXT,",
+               const std::string& dir1 = "lists\\DIR1.LST") {
+  board.Write("CONF001.CFG", "Fault Board\r\n" + line2 + "\r\n1," + dir1 +
+                                 ",First\r\n2,lists\\DIR2.LST,Second\r\n");
+  board.Write("CONF001.COL", "BOXTOP=@X17\r\n");
+  board.Write("lists/DIR1.LST", Listing(3, 100));
+  board.Write("lists/DIR2.LST", Listing(2, 50));
+  board.Write("MENU.TXT", kInstalledMenu);
+}
+
+TEST(FaultsTest, AListingLockedByAnotherProcessIsWaitedForThenCounted) {
+  ScratchBoard board;
+  MakeBoard(board);
+  const fs::path marker = board.dir().parent_path() / "locked";
+  const std::string listing = (board.dir() / "lists" / "DIR1.LST").string();
+  // Another program holds the listing for about five seconds.
+  const std::string holder = "flock -x '" + listing + "' sh -c 'touch \"" + marker.string() +
+                             "\"; sleep 5' >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(holder.c_str()), 0);
+  for (int i = 0; i < 100 && !fs::exists(marker); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(fs::exists(marker)) << "the lock holder did not start";
+
+  EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
+  EXPECT_NE(board.output().find("Waiting for File ....  = 59"), std::string::npos)
+      << board.output();
+  const std::string menu = board.Read("MENU.TXT");
+  EXPECT_NE(menu.find("First"), std::string::npos);
+  EXPECT_NE(menu.find("Totals" + std::string(32, ' ') + "      5" + std::string(6, ' ') +
+                      "          400"),
+            std::string::npos)
+      << menu;
+}
+
+TEST(FaultsTest, AMenuPathInADirectoryThatDoesNotExistIsFatal) {
+  ScratchBoard board;
+  MakeBoard(board, "NODIR\\MENU.TXT,");
+  EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
+  EXPECT_NE(board.output().find("(76)  Error: Path Noth Found; Cannot Continue...."),
+            std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+}
+
+TEST(FaultsTest, AWorkNameThatIsADirectoryLeavesTheInstalledMenu) {
+  ScratchBoard board;
+  MakeBoard(board);
+  fs::create_directory(board.dir() / "MENU.TXT.NEW");
+  EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
+  EXPECT_NE(board.output().find("** ERR: FILE MENU.TXT.NEW ON OPEN!   ERR:75"),
+            std::string::npos)
+      << board.output();
+  EXPECT_NE(board.output().find("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 52"), std::string::npos);
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+}
+
+TEST(FaultsTest, AMissingConfigurationIsReported) {
+  ScratchBoard board;
+  MakeBoard(board);
+  EXPECT_EQ(board.Run("NOPE.CFG"), 0);
+  EXPECT_NE(board.output().find("** ERROR: CONFIG FILE (NOPE.CFG) NOT FOUND! ERR:53"),
+            std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+}
+
+TEST(FaultsTest, AWorkDirThatDoesNotExistIsFatalAndNothingIsRenamed) {
+  ScratchBoard board;
+  MakeBoard(board, "MENU.TXT,NOWORK\\");
+  EXPECT_EQ(board.Run("CONF001.CFG"), 0);
+  EXPECT_NE(board.output().find("(76)  Error: Path Noth Found"), std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  EXPECT_TRUE(board.Exists("MENU.TXT.NEW"));
+}
+
+TEST(FaultsTest, AHeaderNameThatIsADirectoryFinishesTheRunEarly) {
+  ScratchBoard board;
+  MakeBoard(board);
+  fs::create_directory(board.dir() / "KLV001.001");
+  EXPECT_EQ(board.Run("CONF001.CFG"), 0);
+  EXPECT_NE(board.output().find("** ERR: FILE KLV001.001 ON OPEN!  ERR:75"), std::string::npos)
+      << board.output();
+  const std::string menu = board.Read("MENU.TXT");  // the partial menu is put in place
+  EXPECT_NE(menu.find("First"), std::string::npos);
+  EXPECT_EQ(menu.find("Second"), std::string::npos);
+  EXPECT_EQ(menu.find("Totals"), std::string::npos);
+  EXPECT_FALSE(board.Exists("KLV001.002"));
+}
+
+TEST(FaultsTest, ABackupNameThatIsADirectoryIsReportedAndTheListingCountedInFull) {
+  ScratchBoard board;
+  MakeBoard(board);
+  fs::create_directory(board.dir() / "lists" / "DIR1.LST.BAK");
+  EXPECT_EQ(board.Run("CONF001.CFG /M /B"), 0);
+  EXPECT_NE(board.output().find("** ERR: FILE lists\\DIR1.LST.BAK ON BACKUP 75"),
+            std::string::npos)
+      << board.output();
+  EXPECT_NE(board.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+  EXPECT_EQ(board.Read("lists/DIR2.LST.BAK"), Listing(2, 50));
+}
+
+// A small file system of its own, mounted for the test (where the machine allows it).
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+TEST(FaultsTest, ADiskThatFillsUpDuringABackupIsFatalAndTouchesNothingElse) {
+  ScratchBoard board;
+  MakeBoard(board, "MENU.TXT,", "disk\\BIG.LST");
+  SmallDisk disk(board.dir() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  const std::string big = Listing(900, 1000);  // about 45 KB: its copy cannot fit
+  board.Write("disk/BIG.LST", big);
+  EXPECT_EQ(board.Run("CONF001.CFG /M /B"), 0);
+  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."),
+            std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  EXPECT_EQ(board.Read("disk/BIG.LST"), big);
+  EXPECT_EQ(board.Read("lists/DIR2.LST"), Listing(2, 50));
+}
+
+TEST(FaultsTest, ADiskThatFillsUpWithHeaderFilesIsFatalAndTouchesNothingElse) {
+  ScratchBoard board;
+  std::string config = "Fault Board\r\nMENU.TXT,disk\\\r\n";
+  for (int i = 1; i <= 200; ++i) config += std::to_string(i) + ",lists\\DIR2.LST,Dir\r\n";
+  board.Write("CONF001.CFG", config);
+  board.Write("lists/DIR2.LST", Listing(2, 50));
+  board.Write("MENU.TXT", kInstalledMenu);
+  SmallDisk disk(board.dir() / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  EXPECT_EQ(board.Run("CONF001.CFG"), 0);
+  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."),
+            std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  EXPECT_EQ(board.Read("lists/DIR2.LST"), Listing(2, 50));
+}
+
+}  // namespace
+}  // namespace kelvo::e2e
