@@ -9,10 +9,17 @@ namespace kelvo::console {
 
 namespace {
 
-constexpr int kLastHeaderRow = 7;
-
 // Bytes that the PC screen shows as a blank.
 bool IsBlank(char ch) { return ch == ' ' || ch == '\0' || ch == '\xFF'; }
+
+// A line of the screen's frame: nothing but box-drawing characters and blanks.
+bool IsFrame(std::string_view text) {
+  for (char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (!IsBlank(ch) && (byte < 0xB3 || byte > 0xDA)) return false;
+  }
+  return true;
+}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -25,10 +32,9 @@ std::string_view Trim(std::string_view text) {
 PlainPrinter::PlainPrinter(platform::ConsoleOutput& output)
     : output_(output), utf8_(output.IsUtf8()) {}
 
-void PlainPrinter::OnLineEnd(int row, std::string_view text) {
-  if (row <= kLastHeaderRow) return;
+void PlainPrinter::OnLineEnd(int, std::string_view text) {
   const std::string_view shown = Trim(text);
-  if (shown.empty()) return;
+  if (IsFrame(shown)) return;
   std::string line;
   line.reserve(shown.size() + 1);
   for (char ch : shown) {

@@ -18,7 +18,7 @@ class PlainPrinter : public LineListener {
   explicit PlainPrinter(platform::ConsoleOutput& output);
 
   /// Prints `text` trimmed of blanks at both ends and followed by "\n"; skips it when
-  /// nothing is left or when it ends on one of the header box rows 1 to 7.
+  /// nothing is left or when it is a line of the screen's frame (box characters only).
   void OnLineEnd(int row, std::string_view text) override;
 
  private:

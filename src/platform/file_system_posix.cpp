@@ -199,6 +199,9 @@ class PosixFileSystem final : public FileSystem {
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
 
  private:
+  // Renames a checked and flushed `source` over `target` and makes the rename durable.
+  ErrorNumber Move(const ResolvedName& source, const ResolvedName& target);
+
   NameResolver resolver_;
 };
 
@@ -221,7 +224,7 @@ ErrorNumber PosixFileSystem::Create(const std::string& name, std::unique_ptr<Raw
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
   const DirStamp before = target.found ? DirStamp{} : resolver_.BeforeChange(target.dir);
   // No O_TRUNC: an existing file is emptied only once its exclusive lock is ours.
-  Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT, 0666));
   if (!fd.ok()) return ErrorFor(errno, target);
   if (!target.found) resolver_.NoteChange(before, target.dir, {}, target.entry);
   struct stat info;
@@ -274,8 +277,13 @@ ErrorNumber PosixFileSystem::Rename(const std::string& from, const std::string& 
   if (::fsync(source_fd.get()) != 0 && errno != EINVAL) return FromErrno(errno);
   // A file renamed onto itself (or onto another of its links) stays where it is.
   if (same_file) return 0;
+  return Move(source, target);
+}
+
+ErrorNumber PosixFileSystem::Move(const ResolvedName& source, const ResolvedName& target) {
   const DirStamp source_before = resolver_.BeforeChange(source.dir);
   const DirStamp target_before = resolver_.BeforeChange(target.dir);
+  // rename(2) replaces an existing target in one step: there is always a file at `to`.
   if (::rename(source.path.c_str(), target.path.c_str()) != 0) return ErrorFor(errno, target);
   const bool one_dir = source_before.valid && target_before.valid
                            ? source_before.device == target_before.device &&

@@ -58,20 +58,23 @@ class NameResolver {
                   std::string_view added);
 
  private:
+  /// The names of one directory as they were when it had `stamp`.
   struct Index {
-    DirStamp stamp;
+    DirStamp stamp;  ///< Invalid while the index is being (or could not be) built.
     /// Lower-cased name to the real names, in byte order.
     std::unordered_map<std::string, std::vector<std::string>> names;
   };
 
   /// The current stamp of directory `dir`.
   DirStamp Stamp(const std::string& dir) const;
+  /// Resolves the directory part of a name, component by component where needed.
   std::string ResolveDirectory(const std::string& text);
   /// Finds `part` in directory `dir` exactly or case-insensitively; false if absent.
   bool FindEntry(const std::string& dir, const std::string& part, std::string* found);
   /// The index of `dir`, rebuilt if it is missing or out of date; null if unreadable.
   const Index* CurrentIndex(const std::string& dir);
 
+  /// Indexes by directory identity, so that any spelling of a directory shares one.
   std::map<std::pair<dev_t, ino_t>, Index> indexes_;
 };
 

@@ -30,7 +30,7 @@ class FakeOutput : public platform::ConsoleOutput {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-TEST(PlainPrinterTest, PrintsEachLineTrimmedAndSkipsEmptyAndHeaderRows) {
+TEST(PlainPrinterTest, PrintsEachLineTrimmedAndSkipsEmptyAndFrameLines) {
   struct Case {
     int row;
     std::string text;
@@ -43,8 +43,9 @@ TEST(PlainPrinterTest, PrintsEachLineTrimmedAndSkipsEmptyAndHeaderRows) {
       {8, "", ""},
       {23, Blanks(80), ""},
       {22, std::string("\0 x \xFF", 5), "x\n"},
-      {1, "frame", ""},
-      {7, "frame", ""},
+      {1, "\xD5\xCD\xCD\xB8", ""},  // the screen's frame
+      {2, "\xB3    \xB3", ""},
+      {4, "Conference Area: 001ERROR!", "Conference Area: 001ERROR!\n"},
   };
   for (const Case& c : cases) {
     FakeOutput output(true);

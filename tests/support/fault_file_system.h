@@ -69,6 +69,7 @@ class FaultFileSystem : public platform::FileSystem {
   }
 
  private:
+  /// One failure a test asked for.
   struct Fault {
     Op op;
     std::string match;
@@ -76,13 +77,14 @@ class FaultFileSystem : public platform::FileSystem {
     int times;
     int skip;
   };
+  /// One call, with the names it was made on.
   struct Call {
     Op op;
     std::string name;
     std::string other;
   };
 
-  // A real file whose Read, Write and Close go through the faults first.
+  /// A real file whose Read, Write and Close go through the faults first.
   class FaultFile : public platform::RawFile {
    public:
     FaultFile(FaultFileSystem& owner, std::string name, std::unique_ptr<platform::RawFile> inner)
@@ -108,12 +110,13 @@ class FaultFileSystem : public platform::FileSystem {
     std::unique_ptr<platform::RawFile> inner_;
   };
 
+  /// True when `match` is empty or in either name.
   static bool Matches(std::string_view match, const std::string& name, const std::string& other) {
     return match.empty() || name.find(match) != std::string::npos ||
            (!other.empty() && other.find(match) != std::string::npos);
   }
 
-  // Records the call and returns the error of the first fault that takes it, else 0.
+  /// Records the call and returns the error of the first fault that takes it, else 0.
   platform::ErrorNumber Check(Op op, const std::string& name, const std::string& other = "") {
     calls_.push_back({op, name, other});
     for (Fault& fault : faults_) {
@@ -128,6 +131,7 @@ class FaultFileSystem : public platform::FileSystem {
     return 0;
   }
 
+  /// Hands out an opened file wrapped so that its calls meet the faults too.
   platform::ErrorNumber Wrap(const std::string& name, platform::ErrorNumber error,
                              std::unique_ptr<platform::RawFile>* file) {
     if (error == 0) *file = std::make_unique<FaultFile>(*this, name, std::move(*file));
