@@ -139,6 +139,12 @@ ErrorNumber CheckUnlocked(int fd) {
 }
 
 // Opens a file only to look at it (lock check, fsync); never blocks on a FIFO.
+// A FIFO or socket: opening one would wait for a peer, and a run must never hang.
+bool IsPipe(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
 int OpenToInspect(const std::string& path) { return OpenRetrying(path, O_RDONLY | O_NONBLOCK); }
 
 void SyncDirectory(const std::string& dir) {
@@ -208,6 +214,7 @@ class PosixFileSystem final : public FileSystem {
 ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
   ResolvedName target;
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+  if (IsPipe(target.path)) return kAccessError;
   Descriptor fd(OpenRetrying(target.path, O_RDONLY));
   if (!fd.ok()) return ErrorFor(errno, target);
   struct stat info;
@@ -222,6 +229,7 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
 ErrorNumber PosixFileSystem::Create(const std::string& name, std::unique_ptr<RawFile>* file) {
   ResolvedName target;
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+  if (IsPipe(target.path)) return kAccessError;
   const DirStamp before = target.found ? DirStamp{} : resolver_.BeforeChange(target.dir);
   // No O_TRUNC: an existing file is emptied only once its exclusive lock is ours.
   Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT, 0666));

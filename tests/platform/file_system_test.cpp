@@ -158,6 +158,7 @@ TEST_F(FileSystemTest, ManyNamesInOneDirectoryStayFast) {
 TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
   dir_.MakeDirs("Empty");
   ASSERT_EQ(::symlink("loop", "loop"), 0);
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);  // opening it would wait for a writer
   const std::string too_long(300, 'A');
   enum Action { kRead, kCreate, kDelete, kRename };
   const struct {
@@ -178,6 +179,8 @@ TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
       {kRead, std::string("MENU\0TXT", 8), "", 64},
       {kRead, too_long, "", 64},
       {kRead, "LOOP", "", 64},
+      {kRead, "PIPE", "", 75},
+      {kCreate, "PIPE", "", 75},
       {kCreate, "NODIR\\NEW.TXT", "", 76},
       {kCreate, "EMPTY", "", 75},
       {kCreate, too_long, "", 64},
@@ -212,7 +215,7 @@ TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
   }
   EXPECT_EQ(dir_.Read("menu.txt"), "menu");
   EXPECT_EQ(dir_.List(), (std::vector<std::string>{"Board", "Dup.txt", "Empty", "conf001.cfg",
-                                                   "dUP.txt", "loop", "menu.txt"}));
+                                                   "dUP.txt", "loop", "menu.txt", "pipe"}));
 }
 
 TEST_F(FileSystemTest, FullDiskIs61) {
