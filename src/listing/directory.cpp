@@ -43,14 +43,32 @@ void ShowMissing(control::Run& run) {
   screen.Write(" 0 ");
 }
 
-void ShowCounts(control::Run& run) {
-  console::Screen& screen = run.screen;
-  screen.SetColours(14, 0);
-  screen.Locate(0, 57);
-  screen.Write(output::FormatNumberField(run.counters.dir_files, "###,###"));
-  screen.Locate(0, 65);
-  screen.Write(output::FormatNumberField(run.counters.dir_bytes, "#,###,###,###"));
-}
+// The directory's counts on its table row, as they stood at the last Show: laid into the
+// screen's cells only when something looks at the screen or writes to it.
+class RowCounts : public console::DeferredWrite {
+ public:
+  explicit RowCounts(console::Screen& screen) : screen_(screen) {}
+  ~RowCounts() override { screen_.Defer(nullptr); }
+  RowCounts(const RowCounts&) = delete;
+  RowCounts& operator=(const RowCounts&) = delete;
+
+  void Show(const control::Counters& counters) {
+    files_ = counters.dir_files;
+    bytes_ = counters.dir_bytes;
+    screen_.Defer(this);
+  }
+  void Apply(console::Screen& screen) override {
+    screen.SetColours(14, 0);
+    screen.Locate(0, 57);
+    screen.Write(output::FormatNumberField(files_, "###,###"));
+    screen.Locate(0, 65);
+    screen.Write(output::FormatNumberField(bytes_, "#,###,###,###"));
+  }
+
+ private:
+  console::Screen& screen_;
+  double files_ = 0, bytes_ = 0;
+};
 
 SearchOutcome FindNextFileLine(control::Run& run, std::string& head) {
   control::Channels& files = run.files;
@@ -67,7 +85,7 @@ SearchOutcome FindNextFileLine(control::Run& run, std::string& head) {
   }
 }
 
-void CountFileLine(control::Run& run, std::string& head) {
+void CountFileLine(control::Run& run, std::string& head, RowCounts& shown) {
   control::Counters& counters = run.counters;
   if (FindNextFileLine(run, head) == SearchOutcome::kFound) {
     counters.dir_bytes += FileLineSize(head);
@@ -75,7 +93,7 @@ void CountFileLine(control::Run& run, std::string& head) {
   }
   // File lines met while no byte has been counted yet do not count.
   if (counters.dir_bytes == 0) counters.dir_files = 0;
-  ShowCounts(run);
+  shown.Show(counters);
 }
 
 // Counts the open listing and closes it; false when the close failed and the run finished.
@@ -83,7 +101,10 @@ void CountListing(control::Run& run) {
   control::Channels& files = run.files;
   std::string head;
   head.reserve(kFileLineHead);
-  while (!files.AtEnd(control::kListingChannel)) CountFileLine(run, head);
+  {
+    RowCounts shown(run.screen);
+    while (!files.AtEnd(control::kListingChannel)) CountFileLine(run, head, shown);
+  }
   files.Close(control::kListingChannel);
   if (files.TakeFailure()) {
     run.screen.Locate(23, 2);

@@ -328,3 +328,40 @@ TEST(ScreenListenerTest, ClearingForgetsWhatWasWritten) {
 
 }  // namespace
 }  // namespace kelvo::console
+
+namespace kelvo::console {
+namespace {
+
+class CountingWrite : public DeferredWrite {
+ public:
+  void Apply(Screen& screen) override {
+    ++applied;
+    screen.SetColours(14, 0);
+    screen.Locate(0, 10);
+    screen.Write("42");
+  }
+  int applied = 0;
+};
+
+TEST(DeferredWriteTest, IsLaidInBeforeTheScreenIsLookedAtOrWrittenTo) {
+  Screen screen;
+  CountingWrite write;
+  screen.Locate(9, 1);
+  screen.Defer(&write);
+  screen.Defer(&write);  // deferring again lays in the first one
+  EXPECT_EQ(write.applied, 1);
+  EXPECT_EQ(screen.column(), 12);  // looking at the cursor lays in the second
+  EXPECT_EQ(write.applied, 2);
+  EXPECT_EQ(screen.At(9, 10).byte, '4');
+
+  screen.Defer(&write);
+  screen.Write("!");  // a write comes after what stands deferred
+  EXPECT_EQ(screen.RowText(9).substr(9, 3), "42!");
+  EXPECT_EQ(screen.foreground(), 14);
+  EXPECT_EQ(write.applied, 3);
+  screen.Defer(nullptr);
+  EXPECT_EQ(write.applied, 3);
+}
+
+}  // namespace
+}  // namespace kelvo::console
