@@ -123,13 +123,34 @@ double ReadDecimal(Scanner& scan) {
   return negative ? -magnitude : magnitude;
 }
 
+// The common case, a plain whole number of at most 15 digits among blanks (a file size):
+// read without the general path's strings. False when the text needs the general path.
+bool ReadPlainWholeNumber(std::string_view text, double* value) {
+  std::uint64_t whole = 0;
+  int digits = 0;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (Scanner::IsDigit(c)) {
+      if (++digits > 15) return false;
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      continue;
+    }
+    if (digits == 0 || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
+    break;
+  }
+  if (digits == 0) return false;
+  *value = static_cast<double>(whole);
+  return true;
+}
+
 }  // namespace
 
 // A value beyond a double's range reads as infinity (with its sign), one too small as 0;
 // zero is always +0.
 double NumberFromText(std::string_view text) {
-  Scanner scan(text);
   double value = 0;
+  if (ReadPlainWholeNumber(text, &value)) return value;
+  Scanner scan(text);
   if (scan.Peek() == '&') {
     scan.Advance();
     value = ReadBased(scan);

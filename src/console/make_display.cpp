@@ -2,6 +2,9 @@
 
 #include "console/plain_printer.h"
 #include "console/screen.h"
+#include "console/terminal_display.h"
+#include "platform/console_output.h"
+#include "platform/pause.h"
 
 namespace kelvo::console {
 namespace {
@@ -19,11 +22,37 @@ class PlainDisplay : public Display {
   PlainPrinter printer_;
 };
 
+// The platform's pause, after drawing the screen when there is a terminal to draw on: the
+// run draws only every so many steps, and a wait takes none.
+class DrawingPause : public platform::Pause {
+ public:
+  DrawingPause(platform::Pause& pause, TerminalDisplay* display, const Screen& screen)
+      : pause_(pause), display_(display), screen_(screen) {}
+  void Wait(int seconds) override {
+    if (display_) display_->Draw(screen_);
+    pause_.Wait(seconds);
+  }
+
+ private:
+  platform::Pause& pause_;
+  TerminalDisplay* display_;
+  const Screen& screen_;
+};
+
 }  // namespace
 
-std::unique_ptr<Display> MakeDisplay(platform::ConsoleOutput& output, const platform::Clock&,
-                                     Screen& screen) {
-  return std::make_unique<PlainDisplay>(output, screen);
+DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
+                         platform::Pause& pause, Screen& screen) {
+  DisplaySetup setup;
+  if (output.IsSmartTerminal()) {
+    auto terminal = std::make_unique<TerminalDisplay>(output, clock);
+    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen);
+    setup.display = std::move(terminal);
+  } else {
+    setup.display = std::make_unique<PlainDisplay>(output, screen);
+    setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen);
+  }
+  return setup;
 }
 
 }  // namespace kelvo::console

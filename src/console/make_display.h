@@ -7,14 +7,25 @@
 namespace kelvo::platform {
 class ConsoleOutput;
 class Clock;
+class Pause;
 }  // namespace kelvo::platform
 
 namespace kelvo::console {
 
 class Screen;
 
-/// The display for this output: a terminal is drawn on, anything else gets plain lines.
-std::unique_ptr<Display> MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
-                                     Screen& screen);
+/// The display chosen for the output, with the pause that goes with it.
+struct DisplaySetup {
+  /// Shows the screen model to the operator.
+  std::unique_ptr<Display> display;
+  /// The pause the run waits with. On a terminal it draws the screen first, so that the
+  /// message announcing a wait or a fatal error is on view while the run waits.
+  std::unique_ptr<platform::Pause> pause;
+};
+
+/// A smart terminal is drawn on; anything else gets plain lines as the screen finishes
+/// them. `pause` is the platform's pause, which the setup's pause waits with.
+DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
+                         platform::Pause& pause, Screen& screen);
 
 }  // namespace kelvo::console

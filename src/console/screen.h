@@ -101,9 +101,11 @@ class Screen {
   std::string RowText(int row) const;
 
   /// Stands `write` in for its cells until the screen is next looked at or written to;
-  /// an earlier deferred write is laid in first. nullptr just lays in the earlier one.
-  /// `write` must stay alive until it has been laid in.
+  /// an earlier, other deferred write is laid in first (the same one deferred again just
+  /// stays deferred). nullptr lays in the earlier one. `write` must stay alive until it
+  /// has been laid in.
   void Defer(DeferredWrite* write) {
+    if (write == deferred_ && write) return;
     Settle();
     deferred_ = write;
   }

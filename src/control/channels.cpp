@@ -82,6 +82,8 @@ void Channels::Create(int channel, const std::string& name) {
 }
 
 bool Channels::AtEnd(int channel) {
+  // Nearly always the buffer already holds the next line: no step to take.
+  if (Slot* slot = Open(channel); slot && slot->reader.HasBufferedLine()) return false;
   bool at_end = true;
   Step([&]() -> platform::ErrorNumber {
     Slot* slot = Open(channel);
@@ -101,6 +103,19 @@ std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep)
   });
   if (read) return sink.length();
   if (head) head->clear();
+  if (Slot* slot = Open(channel)) slot->reader.MarkEnded();
+  return 0;
+}
+
+std::size_t Channels::ReadLineHead(int channel, std::string_view* head, std::size_t keep) {
+  std::size_t length = 0;
+  const bool read = Step([&]() -> platform::ErrorNumber {
+    Slot* slot = Open(channel);
+    if (!slot || !slot->reader.attached()) return kBadFileNumber;
+    return slot->reader.ReadLineHead(keep, head, &length);
+  });
+  if (read) return length;
+  *head = {};
   if (Slot* slot = Open(channel)) slot->reader.MarkEnded();
   return 0;
 }

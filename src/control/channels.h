@@ -44,6 +44,10 @@ class Channels {
   /// A failed read delivers nothing and ends the channel's lines.
   std::size_t ReadLine(int channel, std::string* head,
                        std::size_t keep = std::string::npos);
+  /// Reads the next line, keeping only its first `keep` bytes (at most 64) in `*head`,
+  /// valid until the channel's next read; returns the line's length. The counting loop's
+  /// read: no copy for a line that lies whole in the read buffer.
+  std::size_t ReadLineHead(int channel, std::string_view* head, std::size_t keep);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
   void CopyLine(int from, int to);
   void Write(int channel, std::string_view text);
@@ -62,7 +66,7 @@ class Channels {
 
  private:
   struct Slot {
-    LineReader reader{256 * 1024};
+    LineReader reader{64 * 1024};  // fits the processor's cache: read, then scanned there
     WriteBuffer writer{64 * 1024};
   };
   /// Runs one file step under the error trap; returns false when it failed and the

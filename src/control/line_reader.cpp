@@ -1,6 +1,12 @@
 #include "control/line_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelvo::control {
 namespace {
@@ -10,16 +16,26 @@ constexpr char kLf = '\n';
 constexpr char kEndOfFile = '\x1a';
 constexpr platform::ErrorNumber kInputPastEnd = 62;
 
-// The first CR, LF or Ctrl-Z in [begin, end), or end. memchr for the LF, which nearly
-// every line has, then the CR and Ctrl-Z only within the line found.
+// The first CR, LF or Ctrl-Z in [begin, end), or end: one pass, sixteen bytes a step
+// where the processor has SSE2.
 const char* FindLineEnd(const char* begin, const char* end) {
-  const void* lf = std::memchr(begin, kLf, end - begin);
-  const char* stop = lf ? static_cast<const char*>(lf) : end;
-  if (const void* cr = std::memchr(begin, kCr, stop - begin)) stop = static_cast<const char*>(cr);
-  if (const void* eof = std::memchr(begin, kEndOfFile, stop - begin)) {
-    stop = static_cast<const char*>(eof);
+  const char* at = begin;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                                                   _mm_cmpeq_epi8(bytes, lf)),
+                                      _mm_cmpeq_epi8(bytes, eof));
+    if (const int mask = _mm_movemask_epi8(hits)) {
+      return at + std::countr_zero(static_cast<unsigned>(mask));
+    }
   }
-  return stop;
+#endif
+  while (at < end && *at != kCr && *at != kLf && *at != kEndOfFile) ++at;
+  return at;
 }
 
 }  // namespace
@@ -30,7 +46,7 @@ void LineReader::Attach(std::unique_ptr<platform::RawFile> file) {
   if (buffer_.empty()) buffer_.resize(buffer_size_);
   file_ = std::move(file);
   begin_ = end_ = 0;
-  eof_ = ended_ = skip_lf_ = false;
+  eof_ = ended_ = skip_lf_ = in_head_line_ = false;
   pending_error_ = 0;
 }
 
@@ -124,6 +140,48 @@ platform::ErrorNumber LineReader::ReadLine(LineSink& sink) {
     break;
   }
   return 0;
+}
+
+void LineReader::HeadSink::Append(const char* data, std::size_t size) {
+  const std::size_t kept = std::min(size, keep_ - std::min(keep_, size_));
+  std::memcpy(head_ + size_, data, kept);
+  size_ += kept;
+  length_ += size;
+}
+
+bool LineReader::HasBufferedLine() {
+  if (ended_ || pending_error_ || begin_ == end_) return false;
+  if (skip_lf_) {
+    skip_lf_ = false;
+    if (buffer_[begin_] == kLf && ++begin_ == end_) {
+      return false;
+    }
+  }
+  return buffer_[begin_] != kEndOfFile;
+}
+
+platform::ErrorNumber LineReader::ReadLineHead(std::size_t keep, std::string_view* head,
+                                               std::size_t* length) {
+  keep = std::min(keep, kMaxHead);
+  if (!in_head_line_ && HasBufferedLine()) {
+    const char* first = buffer_.data() + begin_;
+    const char* last = buffer_.data() + end_;
+    const char* stop = FindLineEnd(first, last);
+    if (stop != last && *stop != kEndOfFile) {
+      *length = static_cast<std::size_t>(stop - first);
+      *head = std::string_view(first, std::min(*length, keep));
+      begin_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
+      skip_lf_ = (*stop == kCr);
+      return 0;
+    }
+  }
+  // The line runs over the end of the buffer (or the file): the general path.
+  if (!in_head_line_) head_sink_.Reset(keep);
+  const platform::ErrorNumber error = ReadLine(head_sink_);
+  in_head_line_ = error != 0 && error != kInputPastEnd;
+  *head = error ? std::string_view() : head_sink_.head();
+  *length = error ? 0 : head_sink_.length();
+  return error;
 }
 
 WriteBuffer::WriteBuffer(std::size_t capacity) : capacity_(capacity) {}

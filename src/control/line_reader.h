@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -35,10 +36,38 @@ class LineReader {
   /// Hands the next line, without its line end, to `sink`. After a failure a second call
   /// goes on where the first stopped.
   platform::ErrorNumber ReadLine(LineSink& sink);
+  /// Reads the next line like ReadLine, but only its first `keep` bytes (at most
+  /// kMaxHead) are kept, in `*head`, valid until the next call; `*length` is the line's
+  /// length. A line that lies whole in the buffer is not copied at all.
+  platform::ErrorNumber ReadLineHead(std::size_t keep, std::string_view* head,
+                                     std::size_t* length);
+  /// The most bytes ReadLineHead keeps.
+  static constexpr std::size_t kMaxHead = 64;
+
+  /// True when a further line is known to be there without reading: the quick answer
+  /// to AtEnd for nearly every line.
+  bool HasBufferedLine();
+
   /// No further line will be delivered.
   void MarkEnded() { ended_ = true; }
 
  private:
+  // Keeps the first bytes of a line that runs over the end of the buffer.
+  class HeadSink : public LineSink {
+   public:
+    void Reset(std::size_t keep) {
+      keep_ = keep;
+      size_ = length_ = 0;
+    }
+    void Append(const char* data, std::size_t size) override;
+    std::string_view head() const { return std::string_view(head_, size_); }
+    std::size_t length() const { return length_; }
+
+   private:
+    char head_[kMaxHead] = {};
+    std::size_t keep_ = 0, size_ = 0, length_ = 0;
+  };
+
   platform::ErrorNumber Fill();
 
   std::unique_ptr<platform::RawFile> file_;
@@ -48,6 +77,8 @@ class LineReader {
   bool eof_ = false;          // the file has no more bytes (or a Ctrl-Z was met)
   bool ended_ = false;        // no more lines, whatever the buffer holds
   bool skip_lf_ = false;      // a CR ended the last line: a LF right after it belongs to it
+  bool in_head_line_ = false;  // ReadLineHead failed part way through a line
+  HeadSink head_sink_;
   platform::ErrorNumber pending_error_ = 0;
 };
 

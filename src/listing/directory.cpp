@@ -70,10 +70,10 @@ class RowCounts : public console::DeferredWrite {
   double files_ = 0, bytes_ = 0;
 };
 
-SearchOutcome FindNextFileLine(control::Run& run, std::string& head) {
+SearchOutcome FindNextFileLine(control::Run& run, std::string_view& head) {
   control::Channels& files = run.files;
   while (true) {
-    const std::size_t length = files.ReadLine(control::kListingChannel, &head, kFileLineHead);
+    const std::size_t length = files.ReadLineHead(control::kListingChannel, &head, kFileLineHead);
     if (files.TakeFailure()) {
       run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" +
                        files.error_number_text());
@@ -85,7 +85,8 @@ SearchOutcome FindNextFileLine(control::Run& run, std::string& head) {
   }
 }
 
-void CountFileLine(control::Run& run, std::string& head, RowCounts& shown) {
+void CountFileLine(control::Run& run, RowCounts& shown) {
+  std::string_view head;
   control::Counters& counters = run.counters;
   if (FindNextFileLine(run, head) == SearchOutcome::kFound) {
     counters.dir_bytes += FileLineSize(head);
@@ -99,11 +100,9 @@ void CountFileLine(control::Run& run, std::string& head, RowCounts& shown) {
 // Counts the open listing and closes it; false when the close failed and the run finished.
 void CountListing(control::Run& run) {
   control::Channels& files = run.files;
-  std::string head;
-  head.reserve(kFileLineHead);
   {
     RowCounts shown(run.screen);
-    while (!files.AtEnd(control::kListingChannel)) CountFileLine(run, head, shown);
+    while (!files.AtEnd(control::kListingChannel)) CountFileLine(run, shown);
   }
   files.Close(control::kListingChannel);
   if (files.TakeFailure()) {

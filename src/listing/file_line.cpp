@@ -1,5 +1,8 @@
 #include "listing/file_line.h"
 
+#include <array>
+#include <cstdint>
+
 #include "config/number_text.h"
 
 namespace kelvo::listing {
@@ -8,12 +11,19 @@ namespace {
 constexpr std::string_view kFileLineStartChars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789(){}@#$%^&!_-/~";
 
+// Whether a byte may begin a file line, by its value: one look per listing line.
+constexpr std::array<bool, 256> kStartsFileLine = [] {
+  std::array<bool, 256> table{};
+  for (const char c : kFileLineStartChars) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool IsFileLine(std::string_view head, std::size_t length) {
-  if (length > 0 && kFileLineStartChars.find(head[0]) == std::string_view::npos) return false;
+  if (length > 0 && !kStartsFileLine[static_cast<unsigned char>(head[0])]) return false;
   if (length >= 21 && !IsDigit(head[20])) return false;
   if (length > 3 && head.starts_with("@X")) return false;
   if (length > 3 && head.starts_with("%KLV")) return false;
@@ -22,7 +32,17 @@ bool IsFileLine(std::string_view head, std::size_t length) {
 
 double FileLineSize(std::string_view head) {
   if (head.size() <= 12) return 0;
-  return config::NumberFromText(head.substr(12, 9));
+  const std::string_view field = head.substr(12, 9);
+  // As listings write it: blanks, then digits up to column 21. Anything else takes the
+  // general reading of a number.
+  std::size_t at = field.find_first_not_of(' ');
+  if (at == std::string_view::npos || field.size() != 9) return config::NumberFromText(field);
+  std::uint64_t size = 0;  // at most nine digits
+  for (; at < field.size(); ++at) {
+    if (!IsDigit(field[at])) return config::NumberFromText(field);
+    size = size * 10 + static_cast<std::uint64_t>(field[at] - '0');
+  }
+  return static_cast<double>(size);
 }
 
 }  // namespace kelvo::listing

@@ -4,11 +4,14 @@
 
 namespace kelvo::platform {
 
-/// The operator's keyboard (the controlling terminal), trapped for the whole run.
+/// The operator's keyboard (the controlling terminal), trapped for the whole run. From its
+/// creation to its end it also turns the termination signals (interrupt, terminate, hang-up)
+/// into Esc presses, and it holds the terminal in the mode it reads keys in.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  /// The controlling terminal's keyboard, or one that never reports a key where there is none.
+  /// The controlling terminal's keyboard, or one that never reports a key where there is
+  /// none; either way termination requests come as Esc presses until it is destroyed.
   static std::unique_ptr<Keyboard> Create();
 
   /// True once for every trapped Esc press (or termination request) since the last call.
@@ -16,6 +19,13 @@ class Keyboard {
   virtual bool TakeEscape() = 0;
   /// Waits up to `milliseconds`; returns early, true, when any key is pressed.
   virtual bool WaitForKey(int milliseconds) = 0;
+
+  /// True once for every trapped lock press since the last call: Caps Lock or Num Lock
+  /// came on while both were off. Called as often as TakeEscape. A keyboard whose lock
+  /// state cannot be seen never reports one.
+  virtual bool TakeLockPress() { return false; }
+  /// Switches Caps Lock, Num Lock and Scroll Lock off, where their state can be set.
+  virtual void SwitchLocksOff() {}
 };
 
 }  // namespace kelvo::platform

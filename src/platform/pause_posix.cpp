@@ -1,21 +1,25 @@
-#include <chrono>
-#include <thread>
-
+#include "platform/keyboard.h"
 #include "platform/pause.h"
 
 namespace kelvo::platform {
 namespace {
 
-// A plain wait; no key ends it early yet.
-class SleepingPause final : public Pause {
+// Waits on the keyboard, so that any key press (or a termination request) ends the wait.
+class KeyPause final : public Pause {
  public:
+  explicit KeyPause(Keyboard& keyboard) : keyboard_(keyboard) {}
   void Wait(int seconds) override {
-    if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    if (seconds > 0) keyboard_.WaitForKey(seconds * 1000);
   }
+
+ private:
+  Keyboard& keyboard_;
 };
 
 }  // namespace
 
-std::unique_ptr<Pause> Pause::Create() { return std::make_unique<SleepingPause>(); }
+std::unique_ptr<Pause> Pause::Create(Keyboard& keyboard) {
+  return std::make_unique<KeyPause>(keyboard);
+}
 
 }  // namespace kelvo::platform

@@ -348,10 +348,16 @@ TEST(DeferredWriteTest, IsLaidInBeforeTheScreenIsLookedAtOrWrittenTo) {
   CountingWrite write;
   screen.Locate(9, 1);
   screen.Defer(&write);
-  screen.Defer(&write);  // deferring again lays in the first one
+  screen.Defer(&write);  // deferring it again changes nothing
+  EXPECT_EQ(write.applied, 0);
+  EXPECT_EQ(screen.column(), 12);  // looking at the cursor lays it in
   EXPECT_EQ(write.applied, 1);
-  EXPECT_EQ(screen.column(), 12);  // looking at the cursor lays in the second
+  CountingWrite other;
+  screen.Defer(&write);
+  screen.Defer(&other);  // another one lays in the first
   EXPECT_EQ(write.applied, 2);
+  screen.Defer(nullptr);
+  EXPECT_EQ(other.applied, 1);
   EXPECT_EQ(screen.At(9, 10).byte, '4');
 
   screen.Defer(&write);
@@ -360,7 +366,7 @@ TEST(DeferredWriteTest, IsLaidInBeforeTheScreenIsLookedAtOrWrittenTo) {
   EXPECT_EQ(screen.foreground(), 14);
   EXPECT_EQ(write.applied, 3);
   screen.Defer(nullptr);
-  EXPECT_EQ(write.applied, 3);
+  EXPECT_EQ(write.applied, 3);  // nothing stood deferred
 }
 
 }  // namespace

@@ -67,6 +67,29 @@ TEST(LineReaderTest, EndsLinesAtCrLfLoneLfAndLoneCr) {
   }
 }
 
+TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
+  const std::string bytes = "abcdef\r\nxy\n\rlong line here\r\n\x1a" "after";
+  for (std::size_t chunk : {1, 3, 7, 64}) {
+    for (std::size_t buffer : {1, 2, 5, 8, 256}) {
+      SCOPED_TRACE(std::to_string(chunk) + "/" + std::to_string(buffer));
+      LineReader reader(buffer);
+      reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+      std::vector<std::string> heads;
+      std::vector<std::size_t> lengths;
+      bool at_end = false;
+      while (reader.AtEnd(&at_end) == 0 && !at_end) {
+        std::string_view head;
+        std::size_t length = 0;
+        ASSERT_EQ(reader.ReadLineHead(4, &head, &length), 0);
+        heads.emplace_back(head);
+        lengths.push_back(length);
+      }
+      EXPECT_EQ(heads, (Strings{"abcd", "xy", "", "long"}));
+      EXPECT_EQ(lengths, (std::vector<std::size_t>{6, 2, 0, 14}));
+    }
+  }
+}
+
 TEST(LineReaderTest, CtrlZEndsTheFileAndALastLineNeedsNoLineEnd) {
   EXPECT_EQ(Lines("", 8), Strings{});
   EXPECT_EQ(Lines("last", 8), Strings{"last"});
