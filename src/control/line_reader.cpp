@@ -116,13 +116,7 @@ platform::ErrorNumber LineReader::ReadLine(LineSink& sink) {
       if (platform::ErrorNumber error = Fill()) return error;
       continue;
     }
-    if (skip_lf_) {
-      skip_lf_ = false;
-      if (buffer_[begin_] == kLf) {
-        ++begin_;
-        continue;
-      }
-    }
+    // AtEnd has taken the LF of a CR LF pair already.
     const char* first = buffer_.data() + begin_;
     const char* last = buffer_.data() + end_;
     const char* stop = FindLineEnd(first, last);
