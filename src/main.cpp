@@ -1,6 +1,8 @@
 // Kelvo: counts the listings of a bulletin board's file directories and writes its menu
 // and header files.
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,18 +16,35 @@
 #include "platform/pause.h"
 #include "platform/tone.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// One run. The keyboard holds the terminal's modes and the termination signals, the
+// display the terminal's colours and cursor; both give them back when they go, on every
+// way out of here.
+void Run(const std::vector<std::string>& arguments) {
   using namespace kelvo;
   auto files = platform::FileSystem::Create();
   auto clock = platform::Clock::Create();
   auto keyboard = platform::Keyboard::Create();
-  auto pause = platform::Pause::Create();
+  auto pause = platform::Pause::Create(*keyboard);
   auto tone = platform::Tone::Create();
   auto output = platform::ConsoleOutput::Create();
 
   console::Screen screen;
-  auto display = console::MakeDisplay(*output, *clock, screen);
-  control::Services services{*files, *clock, *keyboard, *pause, *tone};
-  control::RunKelvo(std::vector<std::string>(argv + 1, argv + argc), services, screen, *display);
+  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
+  control::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
+  control::RunKelvo(arguments, services, screen, *shown.display);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    // Not a way out of a run but a fault of Kelvo's own; the terminal is restored by now.
+    std::fprintf(stderr, "kelvo: %s\n", error.what());
+  } catch (...) {
+  }
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "console/display.h"
 #include "control/finish.h"
+#include "control/run.h"
 #include "platform/keyboard.h"
+#include "platform/tone.h"
 
 namespace kelvo::control {
 namespace {
@@ -15,10 +17,17 @@ constexpr unsigned kStepsPerRefresh = 256;
 
 void KeyboardTraps::AtBoundary() {
   if (++steps_ % kStepsPerRefresh == 0) display_.Refresh(screen_);
-  if (run_ && !shutting_down_ && keyboard_.TakeEscape()) {
+  if (!run_) return;
+  if (keyboard_.TakeLockPress()) SuppressLockKeys();
+  if (!shutting_down_ && keyboard_.TakeEscape()) {
     shutting_down_ = true;  // the shutdown's own file steps pass boundaries too
     UserShutdown(*run_);
   }
+}
+
+void KeyboardTraps::SuppressLockKeys() {
+  run_->tone.LockTone();
+  keyboard_.SwitchLocksOff();
 }
 
 }  // namespace kelvo::control

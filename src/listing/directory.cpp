@@ -97,7 +97,7 @@ void CountFileLine(control::Run& run, RowCounts& shown) {
   shown.Show(counters);
 }
 
-// Counts the open listing and closes it; false when the close failed and the run finished.
+// Counts the open listing and closes it; a listing that cannot be closed finishes the run.
 void CountListing(control::Run& run) {
   control::Channels& files = run.files;
   {

@@ -1,4 +1,21 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "platform/keyboard.h"
@@ -6,18 +23,363 @@
 namespace kelvo::platform {
 namespace {
 
-// A keyboard that never reports a key: waits are plain sleeps.
+using SteadyClock = std::chrono::steady_clock;
+
+// Bytes that follow an Esc within this time belong to the same key (a cursor or
+// function key, or an Alt combination); an Esc with nothing after it is an Esc press.
+constexpr int kSequenceGapMs = 30;
+// How often the lock state of a virtual console is looked at.
+constexpr int kLockPollMs = 50;
+// How often a wait for a key looks for a termination request.
+constexpr auto kSignalCheck = std::chrono::milliseconds(50);
+
+// ---- Termination signals ------------------------------------------------------------
+
+// The number of termination requests so far; the only thing the signal handler touches.
+std::atomic<unsigned> termination_requests{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+
+extern "C" void OnTerminationSignal(int) {
+  termination_requests.fetch_add(1, std::memory_order_relaxed);
+}
+
+// From construction to destruction, SIGINT, SIGTERM and SIGHUP only count a request, which
+// the run takes as an Esc press. A signal ignored when Kelvo started (nohup) stays ignored.
+class TerminationSignals {
+ public:
+  TerminationSignals() {
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      struct sigaction previous = {};
+      if (::sigaction(kSignals[i], nullptr, &previous) != 0) continue;
+      if (previous.sa_handler == SIG_IGN) continue;
+      if (::sigaction(kSignals[i], &action, &saved_[i]) == 0) installed_[i] = true;
+    }
+  }
+  ~TerminationSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      if (installed_[i]) ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+  }
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  // The requests so far: a wait ends when the count moves.
+  static unsigned Count() { return termination_requests.load(std::memory_order_relaxed); }
+  // True once for every request (or several that came together) since the last call.
+  bool Take() {
+    const unsigned count = Count();
+    if (count == taken_) return false;
+    taken_ = count;
+    return true;
+  }
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> saved_{};
+  std::array<bool, 3> installed_{};
+  unsigned taken_ = Count();
+};
+
+// ---- Keys from bytes -----------------------------------------------------------------
+
+// Splits the terminal's bytes into key presses. An Esc starts a sequence when more bytes
+// follow within kSequenceGapMs: ESC [ ... final byte (cursor and function keys), ESC O x,
+// or ESC x (Alt with a key); only an Esc followed by a gap is an Esc press.
+class KeyDecoder {
+ public:
+  enum class Key { kNone, kOther, kEscape };
+
+  // Takes the next byte; returns the key it completes.
+  Key Feed(unsigned char byte) {
+    constexpr unsigned char kEsc = 0x1B;
+    switch (state_) {
+      case State::kGround:
+        if (byte == kEsc) {
+          state_ = State::kEscape;
+          return Key::kNone;
+        }
+        return Key::kOther;
+      case State::kEscape:
+        state_ = byte == '[' ? State::kCsi : byte == 'O' ? State::kSs3 : State::kGround;
+        return state_ == State::kGround ? Key::kOther : Key::kNone;
+      case State::kCsi:
+        if (byte == kEsc) {  // a sequence cut short by the next one
+          state_ = State::kEscape;
+          return Key::kOther;
+        }
+        if (byte < 0x40 || byte > 0x7E) return Key::kNone;
+        state_ = State::kGround;
+        return Key::kOther;
+      case State::kSs3:
+        state_ = State::kGround;
+        return Key::kOther;
+    }
+    return Key::kNone;
+  }
+
+  // No byte came for kSequenceGapMs: a lone Esc was pressed, or a sequence ended early.
+  Key Gap() {
+    const State was = state_;
+    state_ = State::kGround;
+    if (was == State::kGround) return Key::kNone;
+    return was == State::kEscape ? Key::kEscape : Key::kOther;
+  }
+
+  // True while the meaning of the bytes so far waits on the next byte or a gap.
+  bool Waiting() const { return state_ != State::kGround; }
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kSs3 };
+  State state_ = State::kGround;
+};
+
+// ---- Lock keys of a Linux virtual console ---------------------------------------------
+
+// Caps Lock and Num Lock of a Linux virtual console, read and set through its keyboard
+// flags. On any other terminal the state cannot be seen and nothing is done.
+class ConsoleLocks {
+ public:
+  explicit ConsoleLocks(int fd) : fd_(fd) {
+    unsigned char flags = 0;
+    visible_ = ReadFlags(&flags);
+    on_ = flags & kTrappedLocks;
+  }
+
+  bool visible() const { return visible_; }
+
+  // True when Caps Lock or Num Lock is on now.
+  bool AnyOn() const {
+    unsigned char flags = 0;
+    return visible_ && ReadFlags(&flags) && (flags & kTrappedLocks) != 0;
+  }
+
+  // Looks at the state again; true when a lock came on while both were off, the press
+  // that is trapped. A press while a lock was already on toggles its lock normally.
+  bool CameOn() {
+    unsigned char flags = 0;
+    if (!visible_ || !ReadFlags(&flags)) return false;
+    const unsigned char before = on_;
+    on_ = flags & kTrappedLocks;
+    return before == 0 && on_ != 0;
+  }
+
+  // Scroll Lock, Num Lock and Caps Lock off; the default flags stay as they are.
+  void SwitchOff() const {
+#ifdef KDSKBLED
+    unsigned char flags = 0;
+    if (visible_ && ReadFlags(&flags)) {
+      ::ioctl(fd_, KDSKBLED, static_cast<unsigned long>(flags & kDefaultFlags));
+    }
+#endif
+  }
+
+ private:
+#ifdef KDGKBLED
+  static constexpr unsigned char kTrappedLocks = LED_CAP | LED_NUM;
+#else
+  static constexpr unsigned char kTrappedLocks = 0;
+#endif
+  static constexpr unsigned char kDefaultFlags = 0x70;
+
+  bool ReadFlags(unsigned char* flags) const {
+#ifdef KDGKBLED
+    char value = 0;
+    if (::ioctl(fd_, KDGKBLED, &value) != 0) return false;
+    *flags = static_cast<unsigned char>(value);
+    return true;
+#else
+    (void)flags;
+    return false;
+#endif
+  }
+
+  int fd_;
+  bool visible_ = false;
+  unsigned char on_ = 0;  // read and written by the reader thread only
+};
+
+// ---- Keyboards -----------------------------------------------------------------------
+
+// Where there is no terminal to read: only termination requests come, as Esc presses.
 class SilentKeyboard final : public Keyboard {
  public:
-  bool TakeEscape() override { return false; }
+  bool TakeEscape() override { return signals_.Take(); }
   bool WaitForKey(int milliseconds) override {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    return false;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+    const unsigned requests = TerminationSignals::Count();
+    while (TerminationSignals::Count() == requests) {
+      const auto now = SteadyClock::now();
+      if (now >= deadline) return false;
+      std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, kSignalCheck));
+    }
+    return true;
   }
+
+ private:
+  TerminationSignals signals_;
 };
+
+// The controlling terminal in non-canonical mode without echo, read by a thread of its
+// own; the run only looks at flags that the thread sets.
+class TerminalKeyboard final : public Keyboard {
+ public:
+  // Takes the terminal open as `fd` (this object closes it); `saved` holds the modes to
+  // restore, or nullptr when the modes were left as they were.
+  TerminalKeyboard(int fd, const termios* saved, int stop_read, int stop_write)
+      : fd_(fd), stop_read_(stop_read), stop_write_(stop_write), locks_(fd) {
+    if (saved) {
+      saved_ = *saved;
+      restore_ = true;
+    }
+    reader_ = std::thread([this] { ReadKeys(); });
+  }
+  ~TerminalKeyboard() override {
+    while (::write(stop_write_, "x", 1) < 0 && errno == EINTR) {
+    }
+    reader_.join();
+    // Keys typed for Kelvo do not spill into the shell after it.
+    if (restore_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
+    ::close(stop_read_);
+    ::close(stop_write_);
+    ::close(fd_);
+  }
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+  bool TakeEscape() override {
+    const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
+    return signals_.Take() || esc;
+  }
+
+  bool WaitForKey(int milliseconds) override {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t seen = keys_;
+    const unsigned requests = TerminationSignals::Count();
+    while (keys_ == seen && TerminationSignals::Count() == requests) {
+      const auto now = SteadyClock::now();
+      if (now >= deadline) return false;
+      key_pressed_.wait_until(lock, std::min(deadline, now + kSignalCheck));
+    }
+    return true;
+  }
+
+  bool TakeLockPress() override {
+    return lock_press_.load(std::memory_order_relaxed) && lock_press_.exchange(false);
+  }
+
+  void SwitchLocksOff() override { locks_.SwitchOff(); }
+
+ private:
+  void ReadKeys();
+  void Deliver(KeyDecoder::Key key);
+
+  const int fd_;
+  const int stop_read_, stop_write_;
+  termios saved_{};
+  bool restore_ = false;
+  ConsoleLocks locks_;
+  KeyDecoder decoder_;  // reader thread only
+
+  std::atomic<bool> escape_{false};
+  std::atomic<bool> lock_press_{false};
+  std::mutex mutex_;
+  std::condition_variable key_pressed_;
+  std::uint64_t keys_ = 0;  // key presses so far, under mutex_
+
+  TerminationSignals signals_;
+  std::thread reader_;
+};
+
+void TerminalKeyboard::Deliver(KeyDecoder::Key key) {
+  if (key == KeyDecoder::Key::kNone) return;
+  // With a lock on, Esc is not trapped: it is a key press like any other.
+  if (key == KeyDecoder::Key::kEscape && !locks_.AnyOn()) {
+    escape_.store(true, std::memory_order_relaxed);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++keys_;
+  }
+  key_pressed_.notify_all();
+}
+
+void TerminalKeyboard::ReadKeys() {
+  std::array<pollfd, 2> watched = {pollfd{stop_read_, POLLIN, 0}, pollfd{fd_, POLLIN, 0}};
+  auto last_lock_look = SteadyClock::now();
+  while (true) {
+    const int timeout =
+        decoder_.Waiting() ? kSequenceGapMs : locks_.visible() ? kLockPollMs : -1;
+    const int ready = ::poll(watched.data(), watched.size(), timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (watched[0].revents != 0) return;
+    if (ready == 0) Deliver(decoder_.Gap());
+    if (ready > 0 && watched[1].revents != 0) {
+      std::array<unsigned char, 64> bytes;
+      const ssize_t count = ::read(fd_, bytes.data(), bytes.size());
+      if (count > 0) {
+        for (ssize_t i = 0; i < count; ++i) Deliver(decoder_.Feed(bytes[i]));
+      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        watched[1].fd = -1;  // the terminal has gone (hang-up): nothing more to read
+      }
+    }
+    if (locks_.visible() &&
+        SteadyClock::now() - last_lock_look >= std::chrono::milliseconds(kLockPollMs)) {
+      last_lock_look = SteadyClock::now();
+      if (locks_.CameOn()) lock_press_.store(true, std::memory_order_relaxed);
+    }
+  }
+}
+
+// Opens the controlling terminal for reading keys; -1 when there is none, or when Kelvo
+// runs in the background, where reading it or setting its modes would stop the process.
+int OpenKeyboardTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (!::isatty(fd) || ::tcgetpgrp(fd) != ::getpgrp()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Puts the terminal in non-canonical mode without echo, keeping the signal keys. Returns
+// false when it leaves the modes alone: a terminal already out of canonical mode belongs
+// to a program that set it so (another Kelvo, a full-screen program that started this
+// one), and restoring its modes later could undo that program's own restore.
+bool TakeModes(int fd, termios* saved) {
+  if (::tcgetattr(fd, saved) != 0 || (saved->c_lflag & ICANON) == 0) return false;
+  termios modes = *saved;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return ::tcsetattr(fd, TCSANOW, &modes) == 0;
+}
+
+// The pipe through which the reader thread is told to stop.
+bool OpenStopPipe(int ends[2]) {
+  if (::pipe(ends) != 0) return false;
+  ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+  ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  return true;
+}
 
 }  // namespace
 
-std::unique_ptr<Keyboard> Keyboard::Create() { return std::make_unique<SilentKeyboard>(); }
+std::unique_ptr<Keyboard> Keyboard::Create() {
+  const int fd = OpenKeyboardTerminal();
+  int stop[2] = {-1, -1};
+  if (fd < 0 || !OpenStopPipe(stop)) {
+    if (fd >= 0) ::close(fd);
+    return std::make_unique<SilentKeyboard>();
+  }
+  termios saved = {};
+  const bool taken = TakeModes(fd, &saved);
+  return std::make_unique<TerminalKeyboard>(fd, taken ? &saved : nullptr, stop[0], stop[1]);
+}
 
 }  // namespace kelvo::platform
