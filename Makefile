@@ -23,5 +23,9 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmark (a few minutes, about 2.5 GB of boards): builds in Release in build-release/.
+bench:
+	bench/run.sh $(BENCH_ARGS)
+
 clean:
 	rm -rf $(BUILD)

@@ -20,9 +20,7 @@ constexpr const char* kLastRow = "\x1b[25;1H";
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(platform::ConsoleOutput& output, const platform::Clock& clock)
-    : output_(output),
-      clock_(clock),
-      glyphs_(output.IsUtf8() ? Glyphs::kUtf8 : Glyphs::kAscii) {
+    : output_(output), clock_(clock), glyphs_(output.IsUtf8() ? Glyphs::kUtf8 : Glyphs::kAscii) {
   output_.Write(std::string(kResetColours) + kHideCursor + kClearAll);
 }
 

@@ -9,6 +9,7 @@ namespace kelvo::console {
 
 /// What a terminal shows of the screen model: its cells and its cursor.
 struct Frame {
+  /// The cells, indexed [row - 1][column - 1].
   std::array<std::array<Cell, kColumns>, kRows> cells{};
   int cursor_row = 1;     ///< 1 to 25
   int cursor_column = 1;  ///< 1 to 80

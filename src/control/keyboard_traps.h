@@ -19,8 +19,7 @@ struct Run;
 /// refreshed every few hundred steps.
 class KeyboardTraps : public StepBoundary {
  public:
-  KeyboardTraps(platform::Keyboard& keyboard, console::Screen& screen,
-                console::Display& display)
+  KeyboardTraps(platform::Keyboard& keyboard, console::Screen& screen, console::Display& display)
       : keyboard_(keyboard), screen_(screen), display_(display) {}
 
   /// The run that an Esc shuts down; until it is set, Esc and the lock keys wait.

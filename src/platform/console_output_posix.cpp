@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -56,6 +57,9 @@ class PosixConsoleOutput final : public ConsoleOutput {
 }  // namespace
 
 std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
+  // A reader that goes away (a pipe closed early) must not kill the run half way: the
+  // write then fails with EPIPE, which the screen ignores like any other failure.
+  ::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<PosixConsoleOutput>();
 }
 

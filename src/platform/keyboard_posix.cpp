@@ -312,10 +312,12 @@ void TerminalKeyboard::ReadKeys() {
   std::array<pollfd, 2> watched = {pollfd{stop_read_, POLLIN, 0}, pollfd{fd_, POLLIN, 0}};
   auto last_lock_look = SteadyClock::now();
   while (true) {
-    const int timeout =
-        decoder_.Waiting() ? kSequenceGapMs : locks_.visible() ? kLockPollMs : -1;
+    const int timeout = decoder_.Waiting() ? kSequenceGapMs : locks_.visible() ? kLockPollMs : -1;
     const int ready = ::poll(watched.data(), watched.size(), timeout);
-    if (ready < 0 && errno != EINTR) return;
+    if (ready < 0) {
+      if (errno == EINTR) continue;  // a signal came to this thread; its flag is set
+      return;
+    }
     if (watched[0].revents != 0) return;
     if (ready == 0) Deliver(decoder_.Gap());
     if (ready > 0 && watched[1].revents != 0) {

@@ -1,0 +1,371 @@
+#!/usr/bin/env bash
+# Kelvo's benchmark: builds Kelvo in Release, writes synthetic boards, measures Kelvo against
+# baselines on the same files (warm page cache, several rounds) and prints one table.
+#
+#   bench/run.sh [--quick] [--rounds N] [--build-dir DIR] [--scratch DIR] [--clean] [--loop]
+#
+#   --quick      tiny boards and one round: a smoke test of the benchmark itself
+#   --rounds N   timed rounds per measurement (default 5, after one warm-up round)
+#   --build-dir  where Kelvo is built (default build-release/ in the source tree)
+#   --scratch    where the boards are written (default bench-boards/ in the build dir);
+#                boards made by an earlier run with the same sizes are reused
+#   --clean      remove the boards at the end
+#   --loop       time with a `date +%s%N` loop even when hyperfine is installed
+#
+# Timing uses hyperfine when it is installed, else a loop over `date +%s%N`; peak memory
+# comes from /usr/bin/time -v; the terminal board needs tmux. A full run may install the
+# missing ones with apt-get when it runs as root. The table is also written to
+# results.txt in the scratch directory. The exit status is 0 whenever the run completed,
+# whatever the ratios.
+set -euo pipefail
+export LC_ALL=C
+
+usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+QUICK=0
+ROUNDS=5
+BUILD=$ROOT/build-release
+SCRATCH=
+CLEAN=0
+LOOP=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) QUICK=1 ;;
+    --rounds) ROUNDS=$2; shift ;;
+    --build-dir) BUILD=$2; shift ;;
+    --scratch) SCRATCH=$2; shift ;;
+    --clean) CLEAN=1 ;;
+    --loop) LOOP=1 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+  shift
+done
+mkdir -p "$BUILD"
+BUILD=$(cd "$BUILD" && pwd)
+SCRATCH=${SCRATCH:-$BUILD/bench-boards}
+mkdir -p "$SCRATCH"
+SCRATCH=$(cd "$SCRATCH" && pwd)
+WARMUP=1
+if [ "$QUICK" = 1 ]; then ROUNDS=1 WARMUP=0; fi
+LOG=$SCRATCH/bench.log
+: >"$LOG"
+
+note() { printf '%s\n' "$*" >&2; }
+
+# The terminal board's tmux server has a socket of its own; it is stopped on any way out.
+TMUX_SOCKET=kelvo-bench-$$
+TMUX_STARTED=0
+stop_tmux() {
+  [ "$TMUX_STARTED" = 0 ] || tmux -L "$TMUX_SOCKET" kill-server >/dev/null 2>&1 || true
+  TMUX_STARTED=0
+}
+trap stop_tmux EXIT
+
+# ---------------------------------------------------------------------------- tools
+
+install_missing() {
+  local packages=()
+  command -v hyperfine >/dev/null || packages+=(hyperfine)
+  [ -x /usr/bin/time ] || packages+=(time)
+  command -v tmux >/dev/null || packages+=(tmux)
+  [ ${#packages[@]} -gt 0 ] || return 0
+  if [ "$QUICK" = 1 ] || [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
+    note "not installed: ${packages[*]} (falling back where possible)"
+    return 0
+  fi
+  note "installing ${packages[*]}"
+  { DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${packages[@]}"; } >>"$LOG" 2>&1 ||
+    note "could not install ${packages[*]} (falling back where possible)"
+}
+
+build() {
+  local generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  note "building Kelvo (Release) in $BUILD"
+  if ! { cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DKELVO_TESTS=OFF -DKELVO_BENCH=ON && cmake --build "$BUILD" --target kelvo kelvo_make_board; } \
+    >>"$LOG" 2>&1; then
+    tail -n 20 "$LOG" >&2
+    note "the build failed (whole log in $LOG)"
+    exit 1
+  fi
+  KELVO=$BUILD/kelvo
+  MAKE_BOARD=$BUILD/bench/kelvo_make_board
+}
+
+# ---------------------------------------------------------------------------- boards
+
+# make_board NAME KIND ARGS...: the board in $SCRATCH/NAME, made again only when its
+# arguments or the generator changed.
+make_board() {
+  local name=$1 dir=$SCRATCH/$1
+  shift
+  local stamp
+  stamp="$* $(cksum <"$MAKE_BOARD")"
+  if [ -f "$dir/.stamp" ] && [ "$(cat "$dir/.stamp")" = "$stamp" ]; then
+    note "board $name: reused"
+  else
+    note "board $name: writing ($*)"
+    rm -rf "$dir"
+    "$MAKE_BOARD" "$1" "$dir" "${@:2}" >>"$LOG"
+    printf '%s' "$stamp" >"$dir/.stamp"
+    sync  # so that the writing back of the new board does not slow the first measurements
+  fi
+  find "$dir/lists" -type f -name '*.LST' -exec cat {} + >/dev/null  # warm the page cache
+}
+
+# ---------------------------------------------------------------------------- measuring
+
+# time_loop COMMAND: the nanoseconds of each timed round of COMMAND, one a line, for
+# machines without hyperfine.
+time_loop() {
+  local command=$1 i t0 t1
+  for ((i = 0; i < WARMUP; i++)); do sh -c "$command" >/dev/null 2>&1; done
+  for ((i = 0; i < ROUNDS; i++)); do
+    sync
+    t0=$(date +%s%N)
+    sh -c "$command" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    echo $((t1 - t0))
+  done
+}
+
+# measure DIR COMMAND: "median min max" in seconds of COMMAND run in DIR (its output to
+# /dev/null), after the warm-up rounds. Each round starts after a sync, so that no round
+# pays for writing back what an earlier one wrote.
+measure() {
+  local dir=$1 command=$2 out
+  out=$(mktemp "$SCRATCH/time.XXXXXX")
+  echo "== $dir: $command" >>"$LOG"
+  if [ "$TIMER" = hyperfine ]; then
+    (cd "$dir" && hyperfine --style basic --warmup "$WARMUP" --runs "$ROUNDS" --prepare sync \
+      -n x --export-csv "$out" "$command") >>"$LOG" 2>&1
+    awk -F, 'NR == 2 { print $4, $7, $8 }' "$out"
+  else
+    (cd "$dir" && time_loop "$command") >"$out"
+    summarise "$out"
+  fi
+  rm -f "$out"
+}
+
+# peak_rss DIR ARGS...: the maximum resident set of Kelvo run in DIR, in KiB ("-" without
+# /usr/bin/time).
+peak_rss() {
+  local dir=$1 out
+  shift
+  if [ ! -x /usr/bin/time ]; then echo -; return; fi
+  out=$(mktemp "$SCRATCH/rss.XXXXXX")
+  (cd "$dir" && /usr/bin/time -v -o "$out" "$KELVO" "$@" >/dev/null)
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$out"
+  rm -f "$out"
+}
+
+# The terminal run: in a detached 80 x 25 tmux session, rounds of Kelvo on the big board
+# with its output to the terminal, each followed by one with its output to a file (so that
+# a slower or faster spell of the machine hits both). Prints "median min max" for the
+# terminal, then for the file, then the terminal run's peak RSS.
+measure_terminal() {
+  local dir=$1 loop=$SCRATCH/terminal-loop.sh waited=0
+  cat >"$loop" <<EOF
+#!/bin/sh
+cd '$dir' || exit 1
+: >'$SCRATCH/terminal.times'
+: >'$SCRATCH/file.times'
+i=0
+while [ \$i -lt $((WARMUP + ROUNDS)) ]; do
+  sync; t0=\$(date +%s%N); '$KELVO' CONF001.CFG; t1=\$(date +%s%N)
+  sync; t2=\$(date +%s%N); '$KELVO' CONF001.CFG >'$SCRATCH/terminal-file.out'; t3=\$(date +%s%N)
+  if [ \$i -ge $WARMUP ]; then
+    echo \$((t1 - t0)) >>'$SCRATCH/terminal.times'
+    echo \$((t3 - t2)) >>'$SCRATCH/file.times'
+  fi
+  i=\$((i + 1))
+done
+if [ -x /usr/bin/time ]; then /usr/bin/time -v -o '$SCRATCH/terminal.rss' '$KELVO' CONF001.CFG; fi
+touch '$SCRATCH/terminal.done'
+EOF
+  rm -f "$SCRATCH/terminal.times" "$SCRATCH/file.times" "$SCRATCH/terminal.rss" \
+    "$SCRATCH/terminal.done"
+  TMUX_STARTED=1
+  TERM=${TERM:-xterm} tmux -L "$TMUX_SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s bench \
+    "sh '$loop'"
+  while [ ! -f "$SCRATCH/terminal.done" ] && [ $waited -lt 1800 ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  stop_tmux
+  summarise "$SCRATCH/terminal.times"
+  summarise "$SCRATCH/file.times"
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$SCRATCH/terminal.rss" 2>/dev/null ||
+    echo -
+}
+
+# summarise FILE: "median min max" in seconds of the nanosecond times in FILE.
+summarise() {
+  sort -n "$1" | awk '{ t[NR] = $1 / 1e9 }
+    END { if (!NR) { print "nan nan nan"; exit }
+          m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+          printf "%.9f %.9f %.9f\n", m, t[1], t[NR] }'
+}
+
+# ---------------------------------------------------------------------------- the table
+
+ROWS=()
+# row BOARD WHAT "median min max" BASELINE-NAME "median min max" RATIO TARGET MET RSS-KiB
+row() { ROWS+=("$(printf '%s\037' "$@")"); }
+
+# The time as "1.234 s +-2%" (the spread is half the range over the median).
+show_time() {
+  awk -v m="$1" -v lo="$2" -v hi="$3" 'BEGIN {
+    if (m == "" || m == "nan") { print "-"; exit }
+    unit = "s"; f = 1
+    if (m < 1e-3) { unit = "us"; f = 1e6 } else if (m < 1) { unit = "ms"; f = 1e3 }
+    spread = 0
+    if (m > 0) spread = 50 * (hi - lo) / m
+    printf "%.3g %s +-%.0f%%", m * f, unit, spread }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+at_most() { awk -v v="$1" -v t="$2" 'BEGIN { if (v != "-" && v + 0 <= t + 0) print "yes"; else print "NO" }'; }
+larger() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > a + 0) print b; else print a }'; }
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 < a + 0) print b; else print a }'; }
+
+machine() {
+  local cpu
+  cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+  printf '%s, %s cores, %s GiB RAM, %s\n' "${cpu:-unknown CPU}" "$(nproc)" \
+    "$(awk '/MemTotal/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo 2>/dev/null)" \
+    "$(uname -sr)"
+}
+
+print_table() {
+  local rss_max=0 r
+  printf 'Kelvo benchmark (%s rounds after %s warm-up, %s), %s\n' "$ROUNDS" "$WARMUP" \
+    "$TIMER" "$(date -u +%F)"
+  printf 'Machine: %s\n' "$(machine)"
+  printf 'Source: %s\n\n' "$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)"
+  printf '| board | run | Kelvo | baseline | ratio | target | met | peak RSS (KiB) |\n'
+  printf '| --- | --- | ---: | ---: | ---: | --- | --- | ---: |\n'
+  for r in "${ROWS[@]}"; do
+    IFS=$'\037' read -r board what kt base bt ratio target met rss <<<"$r"
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$board" "$what" "$kt" \
+      "$base${bt:+ $bt}" "$ratio" "$target" "$met" "$rss"
+    [ "$rss" = - ] || [ -z "$rss" ] || rss_max=$(larger "$rss_max" "$rss")
+  done
+  printf '\nPeak RSS over all boards: %s KiB (target < 16384 KiB: %s)\n' "$rss_max" \
+    "$(at_most "$rss_max" 16383 | sed 's/yes/met/; s/NO/MISSED/')"
+}
+
+# ---------------------------------------------------------------------------- boards
+
+bench_big() {
+  local dir=$SCRATCH/big kt bt rss
+  kt=$(measure "$dir" "$K CONF001.CFG")
+  bt=$(measure "$dir" "wc -l lists/*.LST")
+  [ -f "$dir/MENU.TXT" ] || { note "Kelvo wrote no menu on the big board"; exit 1; }
+  rss=$(peak_rss "$dir" CONF001.CFG)
+  local r
+  r=$(ratio "${kt%% *}" "${bt%% *}")
+  row 1 "count $BIG_TEXT" "$(show_time $kt)" "wc -l" "$(show_time $bt)" "$r" "<= 1.5" \
+    "$(at_most "$r" 1.5)" "$rss"
+  kt=$(measure "$dir" "$K CONF001.CFG /B")
+  bt=$(measure "$dir" 'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done')
+  rss=$(peak_rss "$dir" CONF001.CFG /B)
+  r=$(ratio "${kt%% *}" "${bt%% *}")
+  row 1 "/B copy and count" "$(show_time $kt)" "cat" "$(show_time $bt)" "$r" "<= 1.5" \
+    "$(at_most "$r" 1.5)" "$rss"
+}
+
+# per_directory "median min max" K: the same divided by K.
+per_directory() {
+  awk -v m="$1" -v k="$2" 'BEGIN { split(m, a, " ")
+    printf "%.9f %.9f %.9f", a[1] / k, a[2] / k, a[3] / k }'
+}
+
+# bench_many [/M]: the time per directory at each size, and the slowest over the fastest.
+bench_many() {
+  local option=${1:-} k per rss lo= hi= r label=
+  [ -z "$option" ] || label=" $option (no header files)"
+  for k in "${MANY[@]}"; do
+    per=$(per_directory "$(measure "$SCRATCH/many-$k" "$K CONF001.CFG${option:+ $option}")" "$k")
+    rss=$(peak_rss "$SCRATCH/many-$k" CONF001.CFG $option)
+    lo=$(smaller "${lo:-9e9}" "${per%% *}")
+    hi=$(larger "${hi:-0}" "${per%% *}")
+    row 2 "per directory, $k dirs$label" "$(show_time $per)" "" "" "" "" "" "$rss"
+  done
+  r=$(ratio "$hi" "$lo")
+  if [ -z "$option" ]; then
+    row 2 "per directory, slowest / fastest" "" "" "" "$r" "<= 1.2" "$(at_most "$r" 1.2)" ""
+  else
+    row 2 "per directory$label, slowest / fastest" "" "" "" "$r" "info" "" ""
+  fi
+}
+
+bench_edge() {
+  local dir=$SCRATCH/edge kt bt rss r
+  kt=$(measure "$dir" "$K CONF002.CFG")
+  bt=$(measure "$dir" "wc -l lists/LONGLINE.LST")
+  rss=$(peak_rss "$dir" CONF002.CFG)
+  r=$(ratio "${kt%% *}" "${bt%% *}")
+  row 3 "one line of $LINE_TEXT, no line end" "$(show_time $kt)" "wc -l" "$(show_time $bt)" \
+    "$r" "RSS only" "" "$rss"
+  kt=$(measure "$dir" "$K CONF003.CFG")
+  bt=$(measure "$dir" "wc -l lists/EMPTY.LST")
+  rss=$(peak_rss "$dir" CONF003.CFG)
+  r=$(ratio "${kt%% *}" "${bt%% *}")
+  row 3 "$EMPTY_TEXT empty lines" "$(show_time $kt)" "wc -l" "$(show_time $bt)" "$r" "RSS only" \
+    "" "$rss"
+}
+
+bench_terminal() {
+  if ! command -v tmux >/dev/null; then
+    row 4 "terminal (tmux 80x25) vs file" "-" "to a file" "-" "-" "<= 1.2" "no tmux" "-"
+    return
+  fi
+  local out tt ft rss r
+  out=$(measure_terminal "$SCRATCH/big")
+  tt=$(sed -n 1p <<<"$out")
+  ft=$(sed -n 2p <<<"$out")
+  rss=$(sed -n 3p <<<"$out")
+  r=$(ratio "${tt%% *}" "${ft%% *}")
+  row 4 "big board in tmux 80x25" "$(show_time $tt)" "to a file" "$(show_time $ft)" "$r" \
+    "<= 1.2" "$(at_most "$r" 1.2)" "${rss:--}"
+}
+
+# ---------------------------------------------------------------------------- main
+
+install_missing
+build
+TIMER=hyperfine
+if [ "$LOOP" = 1 ] || ! command -v hyperfine >/dev/null; then TIMER="date loop"; fi
+K=$(printf %q "$KELVO")
+if [ "$QUICK" = 1 ]; then
+  make_board big big --bytes 4M --listings 4
+  MANY=(50 100 200)
+  make_board edge edge --line-bytes 2M --empty-lines 20000
+  BIG_TEXT="4 listings, 4 MiB" LINE_TEXT="2 MiB" EMPTY_TEXT="20,000"
+else
+  make_board big big --bytes 1G --listings 20
+  MANY=(1000 5000 20000)
+  make_board edge edge --line-bytes 200M --empty-lines 5000000
+  BIG_TEXT="20 listings, 1 GiB" LINE_TEXT="200 MiB" EMPTY_TEXT="5,000,000"
+fi
+for k in "${MANY[@]}"; do make_board "many-$k" many --dirs "$k" --lines 36; done
+
+note "board 1: big listings"
+bench_big
+note "board 2: many directories"
+bench_many
+bench_many /M
+note "board 3: a long line, many empty lines"
+bench_edge
+note "board 4: on a terminal"
+bench_terminal
+
+print_table | tee "$SCRATCH/results.txt"
+note "(details in $LOG; table in $SCRATCH/results.txt)"
+if [ "$CLEAN" = 1 ]; then rm -rf "$SCRATCH"; fi
+exit 0

@@ -1,0 +1,470 @@
+// The real kelvo in a real terminal: a detached 80 x 25 tmux pane on a private server,
+// captured with its colours and compared cell by cell with the screen model of the same
+// run made in-process; and the terminal's state after each way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "console/ansi_grid.h"
+#include "console/display.h"
+#include "console/screen.h"
+#include "control/driver.h"
+#include "e2e/board_run.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/pause.h"
+#include "support/fake_services.h"
+#include "support/lock_holder.h"
+#include "support/temp_dir.h"
+
+namespace kelvo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+const fs::path kFixture = fs::path(KELVO_SOURCE_DIR) / "tests" / "e2e" / "terminal";
+// The longest any step of these tests waits for kelvo or tmux.
+constexpr auto kPatience = std::chrono::seconds(20);
+constexpr const char* kLockedListing = "lists/DIR12.LST";
+// The waits on the locked listing count down from 49: area 9's missing listing, met
+// before it, has set the retry budget to 50.
+constexpr const char* kFirstWait = "Waiting for File ....  = 49";
+constexpr const char* kSecondWait = "Waiting for File ....  = 48";
+constexpr const char* kThirdWait = "Waiting for File ....  = 47";
+constexpr const char* kShutdown = "User Requested ShutDown [Esc]ape Key Pressed. Bye!";
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// Runs `command` through the shell, keeping its standard output; returns its exit status.
+int Shell(const std::string& command, std::string* out = nullptr) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, count);
+  }
+  const int status = ::pclose(pipe);
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveCommand(const std::string& name) {
+  return Shell("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+// Waits until `done` holds, looking every 50 ms; false when kPatience ran out.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = SteadyClock::now() + kPatience;
+  while (!done()) {
+    if (SteadyClock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return true;
+}
+
+// kelvo run in a pane of a detached 80 x 25 tmux session on a server of its own (its
+// socket in the scratch directory), from a script that notes the terminal's modes before and after
+// it and then sleeps, so that the pane keeps showing what kelvo left.
+class TmuxPane {
+ public:
+  struct Options {
+    std::string locale = "C.UTF-8";
+    bool background = false;  // run kelvo as `kelvo &` so that its pid is known
+  };
+
+  TmuxPane(const ScratchBoard& board, const std::string& arguments, const Options& options)
+      : root_(board.dir().parent_path()) {
+    socket_ = (root_ / "tmux.socket").string();
+    const std::string kelvo = Quote(KELVO_BINARY) + " " + arguments;
+    // The script outlives the Ctrl-C meant for kelvo; kelvo gets it with its default action.
+    std::string script = "trap : INT\n";
+    script += "cd " + Quote(board.dir().string()) + " || exit 1\n";
+    script += "LC_ALL=" + options.locale + " TERM=tmux-256color; export LC_ALL TERM\n";
+    script += "stty -g >" + File("stty.before") + "\n";
+    if (options.background) {
+      script += kelvo + " &\necho $! >" + File("pid") + "\nwait $!\n";
+    } else {
+      script += kelvo + "\n";
+    }
+    script += "echo $? >" + File("status.new") + "\n";
+    script += "stty -g >" + File("stty.after") + "\n";
+    script += "mv " + File("status.new") + " " + File("status") + "\n";
+    script += "exec sleep 120\n";  // ends with the pane, or soon after a pane lost early
+    WriteFile(root_ / "run.sh", script);
+    started_ = Tmux("new-session -d -s kelvo -x 80 -y 25 " + Quote("sh " + File("run.sh"))) == 0;
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  bool started() const { return started_; }
+  /// The pane's 25 rows with their colour sequences.
+  std::string Capture() const { return Output("capture-pane -p -e -N -t kelvo"); }
+  /// The pane's text.
+  std::string Text() const { return Output("capture-pane -p -N -t kelvo"); }
+  bool WaitForText(const std::string& text) const {
+    return WaitUntil([&] { return Text().find(text) != std::string::npos; });
+  }
+  void Keys(const std::string& keys) const { Tmux("send-keys -t kelvo " + keys); }
+  /// Waits for kelvo to end; its exit status, or -1 when it did not end in time.
+  int WaitForExit() const {
+    if (!WaitUntil([&] { return fs::exists(root_ / "status"); })) return -1;
+    return std::stoi(ReadFile(root_ / "status"));
+  }
+  /// Cursor column and row (from 0) and whether it is shown, as "x,y,shown".
+  std::string Cursor() const {
+    std::string cursor =
+        Output("display-message -p -t kelvo '#{cursor_x},#{cursor_y},#{cursor_flag}'");
+    while (!cursor.empty() && cursor.back() == '\n') cursor.pop_back();
+    return cursor;
+  }
+  bool ModesRestored() const {
+    const std::string before = ReadFile(root_ / "stty.before");
+    return !before.empty() && before == ReadFile(root_ / "stty.after");
+  }
+  pid_t KelvoPid() const {
+    if (!WaitUntil([&] { return !ReadFile(root_ / "pid").empty(); })) return -1;
+    return static_cast<pid_t>(std::stol(ReadFile(root_ / "pid")));
+  }
+
+ private:
+  std::string File(const std::string& name) const { return Quote((root_ / name).string()); }
+  int Tmux(const std::string& arguments, std::string* out = nullptr) const {
+    return Shell(
+        "env -u TMUX tmux -u -S " + Quote(socket_) + " -f /dev/null " + arguments + " 2>/dev/null",
+        out);
+  }
+  std::string Output(const std::string& arguments) const {
+    std::string out;
+    Tmux(arguments, &out);
+    return out;
+  }
+
+  fs::path root_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+// ---- The model: the same run in-process, with the real file system -------------------
+
+class NoDisplay : public console::Display {
+ public:
+  void Refresh(const console::Screen&) override {}
+  void Finish(const console::Screen&) override {}
+};
+
+// A keyboard whose Esc the test arms.
+class ArmedKeyboard : public platform::Keyboard {
+ public:
+  bool TakeEscape() override { return std::exchange(armed, false); }
+  bool WaitForKey(int) override { return false; }
+  bool armed = false;
+};
+
+// A pause that does what the operator does during the first wait (and nothing after it).
+class ActingPause : public platform::Pause {
+ public:
+  explicit ActingPause(std::function<void()> act) : act_(std::move(act)) {}
+  void Wait(int) override {
+    if (act_) std::exchange(act_, nullptr)();
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+// The fixture board copied to a scratch directory, where the in-process run works.
+class ModelRun {
+ public:
+  ModelRun() { fs::copy(kFixture, board_.path(), fs::copy_options::recursive); }
+
+  std::string Path(const std::string& relative) const { return board_.Path(relative); }
+
+  /// Runs kelvo in-process; the final screen.
+  const console::Screen& Run(const std::string& config, platform::Keyboard& keyboard,
+                             platform::Pause& pause) {
+    auto files = platform::FileSystem::Create();
+    testing::FakeClock clock;
+    testing::FakeTone tone;
+    control::Services services{*files, clock, keyboard, pause, tone};
+    NoDisplay display;
+    control::RunKelvo({config}, services, screen_, display);
+    return screen_;
+  }
+  const console::Screen& Run(const std::string& config) {
+    testing::FakeKeyboard keyboard;
+    testing::FakePause pause;
+    return Run(config, keyboard, pause);
+  }
+  /// The run stopped by an Esc pressed while it waits on the locked listing.
+  const console::Screen& RunStoppedWhileWaiting(const std::string& config) {
+    testing::LockHolder lock(Path(kLockedListing), testing::LockKind::kFlockExclusive);
+    EXPECT_TRUE(lock.held());
+    ArmedKeyboard keyboard;
+    ActingPause pause([&] {
+      lock.Release();
+      keyboard.armed = true;
+    });
+    return Run(config, keyboard, pause);
+  }
+
+ private:
+  testing::TempDir board_{true};
+  console::Screen screen_;
+};
+
+// ---- Comparing ---------------------------------------------------------------------
+
+std::string ModelText(const console::Screen& screen, bool utf8) {
+  std::string text;
+  for (int row = 1; row <= console::kRows; ++row) {
+    for (int column = 1; column <= console::kColumns; ++column) {
+      text += testing::ExpectedCell(screen.At(row, column), utf8).glyph;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// Every cell of the pane shows the model's cell: the same character in the same colours.
+void ExpectPaneShows(const TmuxPane& pane, const console::Screen& model, bool utf8) {
+  // The capture is one line of cells per row, with the colour changes from cell to cell.
+  testing::AnsiGrid grid;
+  grid.Feed("\x1b[?7l");
+  const std::string capture = pane.Capture();
+  std::size_t start = 0;
+  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
+    const std::size_t end = std::min(capture.find('\n', start), capture.size());
+    grid.Feed("\x1b[" + std::to_string(row) + ";1H" + capture.substr(start, end - start));
+    start = end + 1;
+  }
+  EXPECT_EQ(grid.unknown, 0);
+  EXPECT_EQ(grid.control_bytes, 0);
+  std::string differences;
+  int count = 0;
+  for (int row = 1; row <= console::kRows; ++row) {
+    for (int column = 1; column <= console::kColumns; ++column) {
+      const testing::AnsiCell want = testing::ExpectedCell(model.At(row, column), utf8);
+      const testing::AnsiCell& got = grid.At(row, column);
+      if (got == want) continue;
+      if (++count <= 10) {
+        differences += "  row " + std::to_string(row) + ", column " + std::to_string(column) +
+                       ": pane '" + got.glyph + "' " + std::to_string(got.foreground) + "/" +
+                       std::to_string(got.background) + (got.blink ? " blink" : "") + ", model '" +
+                       want.glyph + "' " + std::to_string(want.foreground) + "/" +
+                       std::to_string(want.background) + (want.blink ? " blink" : "") + "\n";
+      }
+    }
+  }
+  EXPECT_EQ(count, 0) << differences << "pane:\n"
+                      << pane.Text() << "model:\n"
+                      << ModelText(model, utf8);
+}
+
+// What every way out leaves: exit status 0, the cursor shown at the start of row 25, the
+// terminal's modes as they were.
+void ExpectTerminalRestored(const TmuxPane& pane, int status) {
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(pane.Cursor(), "0,24,1");
+  EXPECT_TRUE(pane.ModesRestored());
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveCommand("tmux")) {
+      GTEST_SKIP() << "tmux is not installed; the terminal tests run kelvo in a tmux pane";
+    }
+    board_.CopyFrom(kFixture);
+  }
+
+  // Another process holds the listing kLockedListing with `flock` until Release().
+  class ListingLock {
+   public:
+    explicit ListingLock(const ScratchBoard& board) : root_(board.dir().parent_path()) {
+      const std::string wait_for_release = "touch " + Marker("locked") + "; i=0; while [ ! -e " +
+                                           Marker("release") +
+                                           " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done";
+      const std::string command = "(flock -x " + Quote((board.dir() / kLockedListing).string()) +
+                                  " sh -c " + Quote(wait_for_release) + "; touch " +
+                                  Marker("released") + ") >/dev/null 2>&1 &";
+      held_ = std::system(command.c_str()) == 0 &&
+              WaitUntil([&] { return fs::exists(root_ / "locked"); });
+    }
+    ~ListingLock() { Release(); }
+    bool held() const { return held_; }
+    // Lets go of the lock and waits until it is free.
+    void Release() {
+      WriteFile(root_ / "release", "");
+      if (held_) WaitUntil([&] { return fs::exists(root_ / "released"); });
+      held_ = false;
+    }
+
+   private:
+    std::string Marker(const std::string& name) const { return Quote((root_ / name).string()); }
+    fs::path root_;
+    bool held_ = false;
+  };
+
+  // Starts kelvo on TERM001.CFG with its listing locked; returns once it waits on it.
+  void StartWaitingOnTheLock(TmuxPane& pane, ListingLock& lock) {
+    ASSERT_TRUE(lock.held()) << "the flock command did not take the lock";
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(pane.WaitForText(kFirstWait)) << pane.Text();
+  }
+
+  // No file of the board was renamed or deleted, the listings and the installed menu are
+  // as they were, and the new menu stays under its work name.
+  void ExpectFilesLeftAlone() {
+    const auto before = ReadTree(kFixture);
+    const auto after = ReadTree(board_.dir());
+    for (const auto& [name, bytes] : before) {
+      ASSERT_TRUE(after.count(name)) << name << " is gone";
+      if (name.rfind("headers/", 0) != 0) {
+        EXPECT_EQ(after.at(name), bytes) << name;
+      }
+    }
+    EXPECT_TRUE(after.count("menus/general/all-file-areas-menu.txt.NEW"));
+    EXPECT_FALSE(after.count("headers/conference-one/KLV001.013"));
+  }
+
+  ScratchBoard board_;
+};
+
+TEST_F(TerminalTest, AFinishedRunLeavesTheModelsScreenAndARestoredTerminal) {
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+    ScratchBoard board;
+    board.CopyFrom(kFixture);
+    TmuxPane pane(board, "TERM001.CFG", {utf8 ? "C.UTF-8" : "C"});
+    ASSERT_TRUE(pane.started());
+    const int status = pane.WaitForExit();
+    ModelRun model;
+    ExpectPaneShows(pane, model.Run("TERM001.CFG"), utf8);
+    ExpectTerminalRestored(pane, status);
+    EXPECT_NE(board.Read("menus/general/all-file-areas-menu.txt"), "the installed menu\r\n");
+  }
+}
+
+// Needs no tmux: the run's standard output is a file.
+TEST(TerminalPipeTest, TheSameRunPipedHasNoEscapeByte) {
+  ScratchBoard board;
+  board.CopyFrom(kFixture);
+  EXPECT_EQ(board.Run("TERM001.CFG"), 0);
+  const std::string& output = board.output();
+  EXPECT_NE(output.find("Totals:"), std::string::npos) << output;
+  for (char ch : output) {
+    ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << int(ch) << "\n" << output;
+  }
+}
+
+TEST_F(TerminalTest, AFatalErrorIsOnViewDuringItsPauseWhichAKeyEnds) {
+  TmuxPane pane(board_, "FATAL76.CFG", {});
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.WaitForText("(76)  Error: Path Noth Found")) << pane.Text();
+  const auto pressed = SteadyClock::now();
+  pane.Keys("Space");
+  const int status = pane.WaitForExit();
+  EXPECT_LT(SteadyClock::now() - pressed, std::chrono::seconds(3)) << "the 5 s pause went on";
+  ModelRun model;
+  ExpectPaneShows(pane, model.Run("FATAL76.CFG"), true);
+  ExpectTerminalRestored(pane, status);
+  EXPECT_EQ(board_.Read("menus/general/all-file-areas-menu.txt"), "the installed menu\r\n");
+}
+
+TEST_F(TerminalTest, ASecondConfigurationLineWithoutACommaShutsDown) {
+  TmuxPane pane(board_, "NOCOMMA.CFG", {});
+  ASSERT_TRUE(pane.started());
+  const int status = pane.WaitForExit();
+  ModelRun model;
+  ExpectPaneShows(pane, model.Run("NOCOMMA.CFG"), true);
+  ExpectTerminalRestored(pane, status);
+  EXPECT_NE(pane.Text().find("ERROR! HEADER PATH INFO MISSING IN CONFIG!"), std::string::npos);
+  EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
+}
+
+// Esc during a wait ends the wait, but the shutdown waits for the retried step to succeed:
+// while the file stays locked the run waits on.
+TEST_F(TerminalTest, EscWhileWaitingOnALockedListingShutsDownAndTouchesNoFile) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ListingLock lock(board_);
+  TmuxPane pane(board_, "TERM001.CFG", {});
+  ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
+  pane.Keys("Escape");
+  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
+  lock.Release();
+  pane.Keys("x");  // ends the wait, so the retry comes at once
+  const int status = pane.WaitForExit();
+  ModelRun model;
+  ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
+  ExpectTerminalRestored(pane, status);
+  EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
+  ExpectFilesLeftAlone();
+}
+
+TEST_F(TerminalTest, ACursorKeyEndsTheWaitButIsNoEsc) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ListingLock lock(board_);
+  TmuxPane pane(board_, "TERM001.CFG", {});
+  ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
+  pane.Keys("Up");
+  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
+  pane.Keys("F5");
+  ASSERT_TRUE(pane.WaitForText(kThirdWait)) << pane.Text();
+  lock.Release();
+  pane.Keys("Down");
+  const int status = pane.WaitForExit();
+  ModelRun model;
+  ExpectPaneShows(pane, model.Run("TERM001.CFG"), true);
+  ExpectTerminalRestored(pane, status);
+}
+
+// An interrupt from the keyboard, a terminate or a hang-up stops the run as Esc does.
+TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ModelRun model;
+  const console::Screen& stopped = model.RunStoppedWhileWaiting("TERM001.CFG");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScratchBoard board;
+    board.CopyFrom(kFixture);
+    ListingLock lock(board);
+    // The interrupt comes from the terminal's Ctrl-C, the others from kill.
+    TmuxPane pane(board, "TERM001.CFG", {"C.UTF-8", signal != SIGINT});
+    ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
+    if (signal == SIGINT) {
+      pane.Keys("C-c");
+    } else {
+      const pid_t kelvo = pane.KelvoPid();
+      ASSERT_GT(kelvo, 0);
+      ::kill(kelvo, signal);
+    }
+    ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
+    lock.Release();
+    pane.Keys("x");
+    const int status = pane.WaitForExit();
+    ExpectPaneShows(pane, stopped, true);
+    ExpectTerminalRestored(pane, status);
+  }
+}
+
+}  // namespace
+}  // namespace kelvo::e2e
