@@ -163,6 +163,15 @@ TEST_F(RunTest, EscStopsTheRunWithoutRenamingAnything) {
   EXPECT_EQ(files_.Calls(Op::kDelete), 0);
 }
 
+TEST_F(RunTest, ALockKeySwitchedOnIsSwitchedOffWithAToneAndTheRunGoesOn) {
+  keyboard_.lock_press_at = 5;
+  Run();
+  EXPECT_EQ(tone_.lock_tones, 1);
+  EXPECT_EQ(keyboard_.switched_off, 1);
+  EXPECT_EQ(tone_.beeps, 0);
+  EXPECT_TRUE(MenuSwapped());
+}
+
 TEST_F(RunTest, ASecondLineWithoutACommaShutsDownBeforeTheMenuExists) {
   board_.Write("BOARD.CFG", "Test Board\r\nMENU.TXT\r\n1,DIR1.LST,First\r\n");
   Run();

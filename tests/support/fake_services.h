@@ -32,15 +32,22 @@ class FakeKeyboard : public platform::Keyboard {
  public:
   bool TakeEscape() override { return ++calls == escape_at; }
   bool WaitForKey(int) override { return false; }
+  bool TakeLockPress() override { return ++lock_calls == lock_press_at; }
+  void SwitchLocksOff() override { ++switched_off; }
   long calls = 0;
   long escape_at = -1;
+  long lock_calls = 0;
+  long lock_press_at = -1;  ///< the call of TakeLockPress that reports a lock switched on
+  int switched_off = 0;
 };
 
 /// A tone that counts its beeps.
 class FakeTone : public platform::Tone {
  public:
   void Beep() override { ++beeps; }
+  void LockTone() override { ++lock_tones; }
   int beeps = 0;
+  int lock_tones = 0;
 };
 
 }  // namespace kelvo::testing
