@@ -86,8 +86,8 @@ build() {
   command -v ninja >/dev/null && generator=(-G Ninja)
   note "building Kelvo (Release) in $BUILD"
   if ! { cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DKELVO_TESTS=OFF -DKELVO_BENCH=ON && cmake --build "$BUILD" --target kelvo kelvo_make_board; } \
-    >>"$LOG" 2>&1; then
+    -DKELVO_TESTS=OFF -DKELVO_BENCH=ON &&
+    cmake --build "$BUILD" --target kelvo kelvo_make_board; } >>"$LOG" 2>&1; then
     tail -n 20 "$LOG" >&2
     note "the build failed (whole log in $LOG)"
     exit 1
@@ -217,9 +217,11 @@ ROWS=()
 # row BOARD WHAT "median min max" BASELINE-NAME "median min max" RATIO TARGET MET RSS-KiB
 row() { ROWS+=("$(printf '%s\037' "$@")"); }
 
-# The time as "1.234 s +-2%" (the spread is half the range over the median).
+# show_time "median min max": the time as "1.23 s +-2%" (the spread is half the range over
+# the median).
 show_time() {
-  awk -v m="$1" -v lo="$2" -v hi="$3" 'BEGIN {
+  awk -v t="$1" 'BEGIN {
+    split(t, a, " "); m = a[1]; lo = a[2]; hi = a[3]
     if (m == "" || m == "nan") { print "-"; exit }
     unit = "s"; f = 1
     if (m < 1e-3) { unit = "us"; f = 1e6 } else if (m < 1) { unit = "ms"; f = 1e3 }
@@ -229,7 +231,9 @@ show_time() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-at_most() { awk -v v="$1" -v t="$2" 'BEGIN { if (v != "-" && v + 0 <= t + 0) print "yes"; else print "NO" }'; }
+at_most() {
+  awk -v v="$1" -v t="$2" 'BEGIN { if (v != "-" && v + 0 <= t + 0) print "yes"; else print "NO" }'
+}
 larger() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > a + 0) print b; else print a }'; }
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 < a + 0) print b; else print a }'; }
 
@@ -269,13 +273,13 @@ bench_big() {
   rss=$(peak_rss "$dir" CONF001.CFG)
   local r
   r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 1 "count $BIG_TEXT" "$(show_time $kt)" "wc -l" "$(show_time $bt)" "$r" "<= 1.5" \
+  row 1 "count $BIG_TEXT" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" "$r" "<= 1.5" \
     "$(at_most "$r" 1.5)" "$rss"
   kt=$(measure "$dir" "$K CONF001.CFG /B")
   bt=$(measure "$dir" 'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done')
   rss=$(peak_rss "$dir" CONF001.CFG /B)
   r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 1 "/B copy and count" "$(show_time $kt)" "cat" "$(show_time $bt)" "$r" "<= 1.5" \
+  row 1 "/B copy and count" "$(show_time "$kt")" "cat" "$(show_time "$bt")" "$r" "<= 1.5" \
     "$(at_most "$r" 1.5)" "$rss"
 }
 
@@ -287,14 +291,14 @@ per_directory() {
 
 # bench_many [/M]: the time per directory at each size, and the slowest over the fastest.
 bench_many() {
-  local option=${1:-} k per rss lo= hi= r label=
+  local option=${1:-} k per rss lo='' hi='' r label=
   [ -z "$option" ] || label=" $option (no header files)"
   for k in "${MANY[@]}"; do
     per=$(per_directory "$(measure "$SCRATCH/many-$k" "$K CONF001.CFG${option:+ $option}")" "$k")
-    rss=$(peak_rss "$SCRATCH/many-$k" CONF001.CFG $option)
+    rss=$(peak_rss "$SCRATCH/many-$k" CONF001.CFG ${option:+"$option"})
     lo=$(smaller "${lo:-9e9}" "${per%% *}")
     hi=$(larger "${hi:-0}" "${per%% *}")
-    row 2 "per directory, $k dirs$label" "$(show_time $per)" "" "" "" "" "" "$rss"
+    row 2 "per directory, $k dirs$label" "$(show_time "$per")" "" "" "" "" "" "$rss"
   done
   r=$(ratio "$hi" "$lo")
   if [ -z "$option" ]; then
@@ -310,14 +314,14 @@ bench_edge() {
   bt=$(measure "$dir" "wc -l lists/LONGLINE.LST")
   rss=$(peak_rss "$dir" CONF002.CFG)
   r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 3 "one line of $LINE_TEXT, no line end" "$(show_time $kt)" "wc -l" "$(show_time $bt)" \
+  row 3 "one line of $LINE_TEXT, no line end" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" \
     "$r" "RSS only" "" "$rss"
   kt=$(measure "$dir" "$K CONF003.CFG")
   bt=$(measure "$dir" "wc -l lists/EMPTY.LST")
   rss=$(peak_rss "$dir" CONF003.CFG)
   r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 3 "$EMPTY_TEXT empty lines" "$(show_time $kt)" "wc -l" "$(show_time $bt)" "$r" "RSS only" \
-    "" "$rss"
+  row 3 "$EMPTY_TEXT empty lines" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" "$r" \
+    "RSS only" "" "$rss"
 }
 
 bench_terminal() {
@@ -331,7 +335,7 @@ bench_terminal() {
   ft=$(sed -n 2p <<<"$out")
   rss=$(sed -n 3p <<<"$out")
   r=$(ratio "${tt%% *}" "${ft%% *}")
-  row 4 "big board in tmux 80x25" "$(show_time $tt)" "to a file" "$(show_time $ft)" "$r" \
+  row 4 "big board in tmux 80x25" "$(show_time "$tt")" "to a file" "$(show_time "$ft")" "$r" \
     "<= 1.2" "$(at_most "$r" 1.2)" "${rss:--}"
 }
 
@@ -366,6 +370,10 @@ note "board 4: on a terminal"
 bench_terminal
 
 print_table | tee "$SCRATCH/results.txt"
-note "(details in $LOG; table in $SCRATCH/results.txt)"
-if [ "$CLEAN" = 1 ]; then rm -rf "$SCRATCH"; fi
+if [ "$CLEAN" = 1 ]; then
+  rm -rf "$SCRATCH"
+  note "(boards, log and table removed)"
+else
+  note "(details in $LOG; table in $SCRATCH/results.txt)"
+fi
 exit 0

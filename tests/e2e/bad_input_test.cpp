@@ -74,9 +74,11 @@ TEST(BadInputTest, AHundredMegabyteLineDoesNotRaiseMemoryUse) {
   EXPECT_NE(board.Read("MENU.TXT").find(Counts("2", "130")), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(board.dir() / "HUGE.LST.BAK"),
             std::filesystem::file_size(board.dir() / "HUGE.LST"));
+#if !defined(KELVO_SANITIZED)
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   EXPECT_LT(usage.ru_maxrss, 32 * 1024) << "peak resident set in KiB";
+#endif
 }
 
 }  // namespace
