@@ -37,12 +37,6 @@ bool ErrorTrap::IsFatal(int error) {
   return kFatalErrorList.find(std::to_string(error)) != std::string_view::npos;
 }
 
-bool ErrorTrap::TakeFailure() {
-  const bool failed = io_failed_;
-  io_failed_ = false;
-  return failed;
-}
-
 ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& close_all) {
   error_number_text_ = std::to_string(error);
   if (error == kLocked) {

@@ -32,7 +32,11 @@ class ErrorTrap {
   static bool IsFatal(int error);
 
   /// Tests `IoFailed` and clears it.
-  bool TakeFailure();
+  bool TakeFailure() {
+    const bool failed = io_failed_;
+    io_failed_ = false;
+    return failed;
+  }
   bool io_failed() const { return io_failed_; }
   const std::string& error_number_text() const { return error_number_text_; }
   int share_retry_budget() const { return share_retry_budget_; }

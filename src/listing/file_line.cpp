@@ -33,16 +33,22 @@ bool IsFileLine(std::string_view head, std::size_t length) {
 double FileLineSize(std::string_view head) {
   if (head.size() <= 12) return 0;
   const std::string_view field = head.substr(12, 9);
-  // As listings write it: blanks, then digits up to column 21. Anything else takes the
-  // general reading of a number.
-  std::size_t at = field.find_first_not_of(' ');
-  if (at == std::string_view::npos || field.size() != 9) return config::NumberFromText(field);
-  std::uint64_t size = 0;  // at most nine digits
-  for (; at < field.size(); ++at) {
-    if (!IsDigit(field[at])) return config::NumberFromText(field);
-    size = size * 10 + static_cast<std::uint64_t>(field[at] - '0');
+  if (field.size() == 9) {
+    // As listings write it: blanks, then digits up to column 21. Read with blanks as
+    // zeros and no branch per character; the pattern is checked once at the end.
+    std::uint64_t size = 0;
+    unsigned digits = 0, blanks_after_digit = 0, others = 0;
+    for (const char c : field) {
+      const unsigned digit = static_cast<unsigned char>(c) - '0';
+      const bool is_digit = digit < 10;
+      size = size * 10 + (is_digit ? digit : 0);
+      blanks_after_digit += (c == ' ') & (digits != 0);
+      digits += is_digit;
+      others += !is_digit & (c != ' ');
+    }
+    if (digits != 0 && others == 0 && blanks_after_digit == 0) return static_cast<double>(size);
   }
-  return static_cast<double>(size);
+  return config::NumberFromText(field);
 }
 
 }  // namespace kelvo::listing

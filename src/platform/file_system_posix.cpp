@@ -155,10 +155,10 @@ void SyncDirectory(const std::string& dir) {
 
 class PosixFile final : public RawFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  // `stale_size` bytes of an earlier file of the same name are still there, to be cut
+  // off behind what is written when the file is closed.
+  explicit PosixFile(int fd, off_t stale_size = 0) : fd_(fd), stale_size_(stale_size) {}
+  ~PosixFile() override { Close(); }
 
   ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
     *got = 0;
@@ -181,6 +181,7 @@ class PosixFile final : public RawFile {
       if (count == 0) return kDeviceIoError;
       data += count;
       size -= static_cast<std::size_t>(count);
+      written_ += count;
     }
     return 0;
   }
@@ -188,13 +189,17 @@ class PosixFile final : public RawFile {
   ErrorNumber Close() override {
     const int fd = std::exchange(fd_, -1);
     if (fd < 0) return 0;
+    ErrorNumber error = 0;
+    if (stale_size_ > written_ && ::ftruncate(fd, written_) != 0) error = FromErrno(errno);
     // After EINTR the descriptor is gone on Linux all the same; only real failures count.
-    if (::close(fd) != 0 && errno != EINTR) return FromErrno(errno);
-    return 0;
+    if (::close(fd) != 0 && errno != EINTR && error == 0) error = FromErrno(errno);
+    return error;
   }
 
  private:
   int fd_;
+  off_t stale_size_ = 0;
+  off_t written_ = 0;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -239,10 +244,11 @@ ErrorNumber PosixFileSystem::Create(const std::string& name, std::unique_ptr<Raw
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
   if (S_ISDIR(info.st_mode)) return kAccessError;
   if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/true)) return error;
-  if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0) {
-    return FromErrno(errno);
-  }
-  *file = std::make_unique<PosixFile>(fd.Release());
+  // The earlier content is cut off at the close, behind the new: emptying a file before
+  // writing it makes some file systems flush it to disk at the close, a hundred times
+  // slower for the thousands of small header files of a board.
+  const off_t stale_size = S_ISREG(info.st_mode) ? info.st_size : 0;
+  *file = std::make_unique<PosixFile>(fd.Release(), stale_size);
   return 0;
 }
 

@@ -109,6 +109,16 @@ TEST_F(FileSystemTest, WritingKeepsTheCaseFoundOnDisk) {
   EXPECT_TRUE(dir_.List("Board/Lists").empty());
 }
 
+TEST_F(FileSystemTest, CreatingReplacesAnEarlierFileWhole) {
+  dir_.Write("OLD.TXT", "a much longer earlier content");
+  EXPECT_EQ(WriteAll(*files_, "OLD.TXT", "short"), 0);
+  EXPECT_EQ(dir_.Read("OLD.TXT"), "short");
+  EXPECT_EQ(WriteAll(*files_, "OLD.TXT", ""), 0);
+  EXPECT_EQ(dir_.Read("OLD.TXT"), "");
+  EXPECT_EQ(WriteAll(*files_, "OLD.TXT", "longer than before"), 0);
+  EXPECT_EQ(dir_.Read("OLD.TXT"), "longer than before");
+}
+
 // The case-insensitive index must follow changes, ours and other programs'.
 TEST_F(FileSystemTest, LookupFollowsDirectoryChanges) {
   std::string content;
