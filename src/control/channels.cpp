@@ -121,27 +121,24 @@ std::size_t Channels::ReadLineHead(int channel, std::string_view* head, std::siz
 }
 
 void Channels::CopyLine(int from, int to) {
+  Slot* in = Open(from);
   Slot* out = Open(to);
-  if (!out || !out->writer.attached()) {
-    ReadLine(from, nullptr);
-    Write(to, "\r\n");  // reports the channel that is not open
+  if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
+    Step([] { return kBadFileNumber; });
+    return;
+  }
+  // Nearly every line lies whole in the read buffer: copied from there in one step.
+  std::string_view line;
+  if (in->reader.TakeBufferedLine(&line)) {
+    Step([&] { return out->writer.WriteLine(line); });
     return;
   }
   CopySink sink(out->writer);
-  const bool read = Step([&]() -> platform::ErrorNumber {
-    Slot* slot = Open(from);
-    if (!slot || !slot->reader.attached()) return kBadFileNumber;
-    return slot->reader.ReadLine(sink);
-  });
-  if (!read) {
-    if (Slot* slot = Open(from)) slot->reader.MarkEnded();
+  if (!Step([&] { return in->reader.ReadLine(sink); })) {
+    in->reader.MarkEnded();
     return;
   }
-  if (sink.error() != 0) {
-    Step([&] { return sink.error(); });
-    return;
-  }
-  Write(to, "\r\n");
+  Step([&] { return sink.error() ? sink.error() : out->writer.Write("\r\n", 2); });
 }
 
 void Channels::Write(int channel, std::string_view text) {

@@ -154,20 +154,26 @@ bool LineReader::HasBufferedLine() {
   return buffer_[begin_] != kEndOfFile;
 }
 
+bool LineReader::TakeBufferedLine(std::string_view* line) {
+  if (in_head_line_ || !HasBufferedLine()) return false;
+  const char* first = buffer_.data() + begin_;
+  const char* last = buffer_.data() + end_;
+  const char* stop = FindLineEnd(first, last);
+  if (stop == last || *stop == kEndOfFile) return false;
+  *line = std::string_view(first, static_cast<std::size_t>(stop - first));
+  begin_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
+  skip_lf_ = (*stop == kCr);
+  return true;
+}
+
 platform::ErrorNumber LineReader::ReadLineHead(std::size_t keep, std::string_view* head,
                                                std::size_t* length) {
   keep = std::min(keep, kMaxHead);
-  if (!in_head_line_ && HasBufferedLine()) {
-    const char* first = buffer_.data() + begin_;
-    const char* last = buffer_.data() + end_;
-    const char* stop = FindLineEnd(first, last);
-    if (stop != last && *stop != kEndOfFile) {
-      *length = static_cast<std::size_t>(stop - first);
-      *head = std::string_view(first, std::min(*length, keep));
-      begin_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
-      skip_lf_ = (*stop == kCr);
-      return 0;
-    }
+  std::string_view line;
+  if (TakeBufferedLine(&line)) {
+    *length = line.size();
+    *head = line.substr(0, keep);
+    return 0;
   }
   // The line runs over the end of the buffer (or the file): the general path.
   if (!in_head_line_) head_sink_.Reset(keep);
@@ -198,6 +204,17 @@ platform::ErrorNumber WriteBuffer::Write(const char* data, std::size_t size) {
   }
   std::memcpy(buffer_.data() + size_, data, size);
   size_ += size;
+  return 0;
+}
+
+platform::ErrorNumber WriteBuffer::WriteLine(std::string_view line) {
+  if (size_ + line.size() + 2 > buffer_.size()) {
+    if (platform::ErrorNumber error = Write(line.data(), line.size())) return error;
+    return Write("\r\n", 2);
+  }
+  std::memcpy(buffer_.data() + size_, line.data(), line.size());
+  std::memcpy(buffer_.data() + size_ + line.size(), "\r\n", 2);
+  size_ += line.size() + 2;
   return 0;
 }
 

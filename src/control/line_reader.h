@@ -47,6 +47,10 @@ class LineReader {
   /// True when a further line is known to be there without reading: the quick answer
   /// to AtEnd for nearly every line.
   bool HasBufferedLine();
+  /// Takes the next line, without its line end, when it lies whole in the buffer, line end
+  /// included: `*line` then points into the buffer, valid until the next call. False, and
+  /// nothing taken, otherwise.
+  bool TakeBufferedLine(std::string_view* line);
 
   /// No further line will be delivered.
   void MarkEnded() { ended_ = true; }
@@ -93,6 +97,8 @@ class WriteBuffer {
 
   /// Appends bytes; a full buffer is written out first.
   platform::ErrorNumber Write(const char* data, std::size_t size);
+  /// Appends `line` and CR LF.
+  platform::ErrorNumber WriteLine(std::string_view line);
   /// Writes out what is gathered. After a failure the gathered bytes are kept for a retry;
   /// `Discard` drops them.
   platform::ErrorNumber Flush();
