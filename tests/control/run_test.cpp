@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "control/driver.h"
 #include "support/fake_services.h"
+#include "support/listings.h"
 #include "support/fault_file_system.h"
 #include "support/temp_dir.h"
 
@@ -22,16 +23,7 @@ class NoDisplay : public console::Display {
   void Finish(const console::Screen&) override {}
 };
 
-std::string Listing(int files, int size) {
-  std::string bytes = " Directory of  A:\\\r\n";
-  for (int i = 0; i < files; ++i) {
-    std::string line = "FILE" + std::to_string(1000 + i) + ".ZIP";
-    std::string number = std::to_string(size);
-    line += std::string(21 - line.size() - number.size(), ' ') + number + "  01-01-95  A file";
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
+using testing::Listing;
 
 class RunTest : public ::testing::Test {
  protected:

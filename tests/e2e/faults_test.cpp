@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "e2e/board_run.h"
+#include "support/listings.h"
 
 namespace kelvo::e2e {
 namespace {
@@ -19,16 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInstalledMenu = "the installed menu\r\n";
 
-std::string Listing(int files, int size) {
-  std::string bytes = " Directory of  A:\\\r\n";
-  for (int i = 0; i < files; ++i) {
-    std::string line = "FILE" + std::to_string(1000 + i) + ".ZIP";
-    const std::string number = std::to_string(size);
-    line += std::string(21 - line.size() - number.size(), ' ') + number + "  01-01-95  A file";
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
+using testing::Listing;
 
 // A board whose configuration names two listings, with an installed menu and colour file.
 void MakeBoard(ScratchBoard& board, const std::string& line2 = "MENU.TXT,",
