@@ -21,7 +21,7 @@ demo: build
 	@ls -l $(DEMO_RUN) $(DEMO_RUN)/work
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The benchmark (a few minutes, about 2.5 GB of boards): builds in Release in build-release/.
 bench:
