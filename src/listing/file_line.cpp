@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "config/number_text.h"
+#include "listing/size_field.h"
 
 namespace kelvo::listing {
 namespace {
@@ -33,21 +34,8 @@ bool IsFileLine(std::string_view head, std::size_t length) {
 double FileLineSize(std::string_view head) {
   if (head.size() <= 12) return 0;
   const std::string_view field = head.substr(12, 9);
-  if (field.size() == 9) {
-    // As listings write it: blanks, then digits up to column 21. Read with blanks as
-    // zeros and no branch per character; the pattern is checked once at the end.
-    std::uint64_t size = 0;
-    unsigned digits = 0, blanks_after_digit = 0, others = 0;
-    for (const char c : field) {
-      const unsigned digit = static_cast<unsigned char>(c) - '0';
-      const bool is_digit = digit < 10;
-      size = size * 10 + (is_digit ? digit : 0);
-      blanks_after_digit += (c == ' ') & (digits != 0);
-      digits += is_digit;
-      others += !is_digit & (c != ' ');
-    }
-    if (digits != 0 && others == 0 && blanks_after_digit == 0) return static_cast<double>(size);
-  }
+  std::uint64_t size = 0;
+  if (ReadPlainSizeField(field, &size)) return static_cast<double>(size);
   return config::NumberFromText(field);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kelvo::listing {
+
+/// Reads a size field of exactly nine characters written as listings write it: blanks,
+/// then at least one digit up to its end. False when the field has any other form, which
+/// then takes the general reading of a number. Eight of the nine bytes are looked at
+/// together, without a branch per character.
+bool ReadPlainSizeField(std::string_view field, std::uint64_t* size);
+
+}  // namespace kelvo::listing

@@ -1,0 +1,80 @@
+#include "listing/size_field.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "config/number_text.h"
+
+namespace kelvo::listing {
+namespace {
+
+TEST(SizeFieldTest, ReadsBlanksThenDigits) {
+  struct Case {
+    const char* field;
+    bool plain;
+    std::uint64_t size;
+  };
+  const Case cases[] = {
+      {"      123", true, 123},       {"123456789", true, 123456789},
+      {"        0", true, 0},         {" 00000042", true, 42},
+      {"        9", true, 9},         {" 99999999", true, 99999999},
+      {"1        ", false, 0},        {"12 345   ", false, 0},
+      {"         ", false, 0},        {"     1,23", false, 0},
+      {"    <DIR>", false, 0},        {"    1.5E3", false, 0},
+      {"\t     123", false, 0},       {"     -123", false, 0},
+      {"   12 3 4", false, 0},        {"  /123456", false, 0},
+      {"      12:", false, 0},        {"12345678 ", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::uint64_t size = 7;
+    EXPECT_EQ(ReadPlainSizeField(c.field, &size), c.plain);
+    if (c.plain) {
+      EXPECT_EQ(size, c.size);
+    }
+  }
+  std::uint64_t size = 0;
+  EXPECT_FALSE(ReadPlainSizeField("12345", &size));  // not nine characters
+}
+
+TEST(SizeFieldTest, ReadsEveryWidthOfNumber) {
+  std::mt19937 random(7);
+  for (int blanks = 0; blanks <= 8; ++blanks) {
+    for (int i = 0; i < 1000; ++i) {
+      std::string field(static_cast<std::size_t>(blanks), ' ');
+      std::uint64_t expected = 0;
+      while (field.size() < 9) {
+        const int digit = static_cast<int>(random() % 10);
+        field += static_cast<char>('0' + digit);
+        expected = expected * 10 + static_cast<std::uint64_t>(digit);
+      }
+      std::uint64_t size = 0;
+      ASSERT_TRUE(ReadPlainSizeField(field, &size)) << field;
+      ASSERT_EQ(size, expected) << field;
+    }
+  }
+}
+
+// Whatever the bytes, a field read here reads the same as the general reading of a number.
+TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
+  std::mt19937 random(21);
+  const std::string alphabet = "0123456789     /:;,.E\t-+\x80\xff";
+  for (int i = 0; i < 200000; ++i) {
+    std::string field(9, ' ');
+    const int digits_from = static_cast<int>(random() % 10);
+    for (int at = 0; at < 9; ++at) {
+      field[at] = at >= digits_from && random() % 4 != 0
+                      ? static_cast<char>('0' + random() % 10)
+                      : alphabet[random() % alphabet.size()];
+    }
+    std::uint64_t size = 0;
+    if (ReadPlainSizeField(field, &size)) {
+      ASSERT_EQ(static_cast<double>(size), config::NumberFromText(field)) << field;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvo::listing
