@@ -109,15 +109,23 @@ std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep)
 
 std::size_t Channels::ReadLineHead(int channel, std::string_view* head, std::size_t keep) {
   std::size_t length = 0;
+  ReadLineHeadStep(channel, head, keep, &length);
+  return length;
+}
+
+bool Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                                std::size_t* length) {
+  *length = 0;
   const bool read = Step([&]() -> platform::ErrorNumber {
     Slot* slot = Open(channel);
     if (!slot || !slot->reader.attached()) return kBadFileNumber;
-    return slot->reader.ReadLineHead(keep, head, &length);
+    return slot->reader.ReadLineHead(keep, head, length);
   });
-  if (read) return length;
+  if (read) return true;
   *head = {};
+  *length = 0;
   if (Slot* slot = Open(channel)) slot->reader.MarkEnded();
-  return 0;
+  return false;
 }
 
 void Channels::CopyLine(int from, int to) {

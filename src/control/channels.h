@@ -48,6 +48,12 @@ class Channels {
   /// valid until the channel's next read; returns the line's length. The counting loop's
   /// read: no copy for a line that lies whole in the read buffer.
   std::size_t ReadLineHead(int channel, std::string_view* head, std::size_t keep);
+  /// Reads the lines of `channel` to its end, handing each line's first `keep` bytes (at
+  /// most 64) and its length to `visit(head, length)`. Lines that lie whole in the read
+  /// buffer are handed on with no step between them; the steps, and so the step
+  /// boundaries, come once a buffer. A read that fails ends the lines with `IoFailed` set.
+  template <typename Visit>
+  void ReadLineHeads(int channel, std::size_t keep, Visit&& visit);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
   void CopyLine(int from, int to);
   void Write(int channel, std::string_view text);
@@ -73,6 +79,9 @@ class Channels {
   /// work continues.
   template <typename Operation>
   bool Step(Operation&& operation);
+  /// ReadLineHead; false when the read failed.
+  bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                        std::size_t* length);
   Slot* Open(int channel);
 
   platform::FileSystem& files_;
@@ -80,5 +89,21 @@ class Channels {
   StepBoundary& boundary_;
   std::array<Slot, 7> slots_;
 };
+
+template <typename Visit>
+void Channels::ReadLineHeads(int channel, std::size_t keep, Visit&& visit) {
+  while (!AtEnd(channel)) {
+    if (Slot* slot = Open(channel)) {
+      std::string_view line;
+      while (slot->reader.TakeBufferedLine(&line)) visit(line.substr(0, keep), line.size());
+    }
+    if (AtEnd(channel)) return;
+    // A line that runs over the end of the buffer: read through a step of its own.
+    std::string_view head;
+    std::size_t length = 0;
+    if (!ReadLineHeadStep(channel, &head, keep, &length)) return;
+    visit(head, length);
+  }
+}
 
 }  // namespace kelvo::control

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kMissingDescription = " {missing}            ";
 constexpr std::size_t kTableDescriptionWidth = 22;
 
-enum class SearchOutcome { kFound, kListingEnded, kReadFailed };
-
 void ShowDirectoryRow(control::Run& run) {
   console::Screen& screen = run.screen;
   screen.SetColours(14, 0);
@@ -70,39 +68,35 @@ class RowCounts : public console::DeferredWrite {
   double files_ = 0, bytes_ = 0;
 };
 
-SearchOutcome FindNextFileLine(control::Run& run, std::string_view& head) {
-  control::Channels& files = run.files;
-  while (true) {
-    const std::size_t length = files.ReadLineHead(control::kListingChannel, &head, kFileLineHead);
-    if (files.TakeFailure()) {
-      run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" +
-                       files.error_number_text());
-      run.screen.LineEnd();
-      return SearchOutcome::kReadFailed;
-    }
-    if (IsFileLine(head, length)) return SearchOutcome::kFound;
-    if (files.AtEnd(control::kListingChannel)) return SearchOutcome::kListingEnded;
-  }
-}
-
-void CountFileLine(control::Run& run, RowCounts& shown) {
-  std::string_view head;
-  control::Counters& counters = run.counters;
-  if (FindNextFileLine(run, head) == SearchOutcome::kFound) {
-    counters.dir_bytes += FileLineSize(head);
-    counters.dir_files += 1;
-  }
+// One line of the listing: a file line adds its size and one file to the directory.
+void CountLine(control::Counters& counters, std::string_view head, std::size_t length) {
+  if (!IsFileLine(head, length)) return;
+  counters.dir_bytes += FileLineSize(head);
+  counters.dir_files += 1;
   // File lines met while no byte has been counted yet do not count.
   if (counters.dir_bytes == 0) counters.dir_files = 0;
-  shown.Show(counters);
 }
 
-// Counts the open listing and closes it; a listing that cannot be closed finishes the run.
+// Counts the open listing and closes it. A read that fails is reported and ends the count;
+// a listing that cannot be closed finishes the run.
 void CountListing(control::Run& run) {
   control::Channels& files = run.files;
   {
     RowCounts shown(run.screen);
-    while (!files.AtEnd(control::kListingChannel)) CountFileLine(run, shown);
+    bool counted = false;
+    files.ReadLineHeads(control::kListingChannel, kFileLineHead,
+                        [&](std::string_view head, std::size_t length) {
+                          CountLine(run.counters, head, length);
+                          shown.Show(run.counters);
+                          counted = true;
+                        });
+    if (files.TakeFailure()) {
+      run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" +
+                       files.error_number_text());
+      run.screen.LineEnd();
+      counted = true;
+    }
+    if (counted) shown.Show(run.counters);
   }
   files.Close(control::kListingChannel);
   if (files.TakeFailure()) {
