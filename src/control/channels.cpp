@@ -107,12 +107,6 @@ std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep)
   return 0;
 }
 
-std::size_t Channels::ReadLineHead(int channel, std::string_view* head, std::size_t keep) {
-  std::size_t length = 0;
-  ReadLineHeadStep(channel, head, keep, &length);
-  return length;
-}
-
 bool Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
                                 std::size_t* length) {
   *length = 0;

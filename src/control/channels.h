@@ -44,10 +44,6 @@ class Channels {
   /// A failed read delivers nothing and ends the channel's lines.
   std::size_t ReadLine(int channel, std::string* head,
                        std::size_t keep = std::string::npos);
-  /// Reads the next line, keeping only its first `keep` bytes (at most 64) in `*head`,
-  /// valid until the channel's next read; returns the line's length. The counting loop's
-  /// read: no copy for a line that lies whole in the read buffer.
-  std::size_t ReadLineHead(int channel, std::string_view* head, std::size_t keep);
   /// Reads the lines of `channel` to its end, handing each line's first `keep` bytes (at
   /// most 64) and its length to `visit(head, length)`. Lines that lie whole in the read
   /// buffer are handed on with no step between them; the steps, and so the step
@@ -79,7 +75,9 @@ class Channels {
   /// work continues.
   template <typename Operation>
   bool Step(Operation&& operation);
-  /// ReadLineHead; false when the read failed.
+  /// Reads the next line in a step, keeping its first `keep` bytes (at most 64) in
+  /// `*head`, valid until the channel's next read; false when the read failed, which ends
+  /// the channel's lines.
   bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
                         std::size_t* length);
   Slot* Open(int channel);
