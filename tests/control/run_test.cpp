@@ -74,7 +74,7 @@ TEST_F(RunTest, AListingLongerThanTheReadBufferIsCountedWhole) {
   // About 320 KB: lines run over the end of the read buffer several times.
   board_.Write("DIR1.LST", Listing(8000, 7));
   Run();
-  EXPECT_NE(board_.Read("MENU.TXT").find("  8,000    @X07            56,000"), std::string::npos);
+  EXPECT_NE(board_.Read("MENU.TXT").find("  8,000    @X07         56,000"), std::string::npos);
 }
 
 TEST_F(RunTest, ALockedListingIsWaitedForAndThenCounted) {
