@@ -9,6 +9,13 @@
 
 namespace kelvo::cp437_text {
 
+/// Code page 437 bytes of the box characters the tests draw with.
+inline const std::string kBar = "\xB3";   ///< "│"
+inline constexpr char kDouble = '\xCD';   ///< "═"
+inline constexpr char kSingle = '\xC4';   ///< "─"
+inline constexpr char kTeeDown = '\xC2';  ///< "┬"
+inline constexpr char kTeeUp = '\xC1';    ///< "┴"
+
 /// `count` copies of the byte `c`.
 inline std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 

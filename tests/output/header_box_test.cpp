@@ -15,12 +15,11 @@ using cp437_text::Repeat;
 using cp437_text::SplitCrLf;
 using cp437_text::StripColourCodes;
 
-// Code page 437 bytes of the box characters.
-const std::string kBar = "\xB3";   // "│"
-constexpr char kDouble = '\xCD';   // "═"
-constexpr char kSingle = '\xC4';   // "─"
-constexpr char kTeeDown = '\xC2';  // "┬"
-constexpr char kTeeUp = '\xC1';    // "┴"
+using cp437_text::kBar;
+using cp437_text::kDouble;
+using cp437_text::kSingle;
+using cp437_text::kTeeDown;
+using cp437_text::kTeeUp;
 
 const platform::LocalTime kIdesOfMarch{1995, 3, 15, 14, 7};
 

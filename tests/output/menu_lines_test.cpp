@@ -15,10 +15,9 @@ using cp437_text::Repeat;
 using cp437_text::SplitCrLf;
 using cp437_text::StripColourCodes;
 
-// Code page 437 bytes of the box characters.
-const std::string kBar = "\xB3";  // "│"
-constexpr char kDouble = '\xCD';  // "═"
-constexpr char kSingle = '\xC4';  // "─"
+using cp437_text::kBar;
+using cp437_text::kDouble;
+using cp437_text::kSingle;
 
 // The worked example: two directories, a blank line, a message, a subtotal, a directory
 // numbered 0 and the totals.
