@@ -55,7 +55,7 @@ bool Channels::Step(Operation&& operation) {
   }
 }
 
-Channels::Slot* Channels::Open(int channel) {
+Channels::Slot* Channels::OpenSlot(int channel) {
   if (channel < 1 || channel >= static_cast<int>(slots_.size())) return nullptr;
   Slot& slot = slots_[channel];
   return slot.reader.attached() || slot.writer.attached() ? &slot : nullptr;
@@ -63,7 +63,7 @@ Channels::Slot* Channels::Open(int channel) {
 
 void Channels::OpenRead(int channel, const std::string& name) {
   Step([&]() -> platform::ErrorNumber {
-    if (Open(channel)) return kFileAlreadyOpen;
+    if (OpenSlot(channel)) return kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.OpenRead(name, &file)) return error;
     slots_[channel].reader.Attach(std::move(file));
@@ -73,7 +73,7 @@ void Channels::OpenRead(int channel, const std::string& name) {
 
 void Channels::Create(int channel, const std::string& name) {
   Step([&]() -> platform::ErrorNumber {
-    if (Open(channel)) return kFileAlreadyOpen;
+    if (OpenSlot(channel)) return kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.Create(name, &file)) return error;
     slots_[channel].writer.Attach(std::move(file));
@@ -83,10 +83,10 @@ void Channels::Create(int channel, const std::string& name) {
 
 bool Channels::AtEnd(int channel) {
   // Nearly always the buffer already holds the next line: no step to take.
-  if (Slot* slot = Open(channel); slot && slot->reader.HasBufferedLine()) return false;
+  if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) return false;
   bool at_end = true;
   Step([&]() -> platform::ErrorNumber {
-    Slot* slot = Open(channel);
+    Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return kBadFileNumber;
     return slot->reader.AtEnd(&at_end);
   });
@@ -97,13 +97,13 @@ std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep)
   if (head) head->clear();
   HeadSink sink(head, keep);
   const bool read = Step([&]() -> platform::ErrorNumber {
-    Slot* slot = Open(channel);
+    Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return kBadFileNumber;
     return slot->reader.ReadLine(sink);
   });
   if (read) return sink.length();
   if (head) head->clear();
-  if (Slot* slot = Open(channel)) slot->reader.MarkEnded();
+  if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
   return 0;
 }
 
@@ -111,20 +111,20 @@ bool Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t
                                 std::size_t* length) {
   *length = 0;
   const bool read = Step([&]() -> platform::ErrorNumber {
-    Slot* slot = Open(channel);
+    Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return kBadFileNumber;
     return slot->reader.ReadLineHead(keep, head, length);
   });
   if (read) return true;
   *head = {};
   *length = 0;
-  if (Slot* slot = Open(channel)) slot->reader.MarkEnded();
+  if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
   return false;
 }
 
 void Channels::CopyLine(int from, int to) {
-  Slot* in = Open(from);
-  Slot* out = Open(to);
+  Slot* in = OpenSlot(from);
+  Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
     Step([] { return kBadFileNumber; });
     return;
@@ -145,14 +145,14 @@ void Channels::CopyLine(int from, int to) {
 
 void Channels::Write(int channel, std::string_view text) {
   Step([&]() -> platform::ErrorNumber {
-    Slot* slot = Open(channel);
+    Slot* slot = OpenSlot(channel);
     if (!slot || !slot->writer.attached()) return kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
 }
 
 void Channels::Close(int channel) {
-  Slot* slot = Open(channel);
+  Slot* slot = OpenSlot(channel);
   if (!slot) {
     Step([] { return kBadFileNumber; });
     return;

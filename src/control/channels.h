@@ -80,7 +80,8 @@ class Channels {
   /// the channel's lines.
   bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
                         std::size_t* length);
-  Slot* Open(int channel);
+  /// The slot of an open channel, or nullptr.
+  Slot* OpenSlot(int channel);
 
   platform::FileSystem& files_;
   ErrorTrap& trap_;
@@ -91,7 +92,7 @@ class Channels {
 template <typename Visit>
 void Channels::ReadLineHeads(int channel, std::size_t keep, Visit&& visit) {
   while (!AtEnd(channel)) {
-    if (Slot* slot = Open(channel)) {
+    if (Slot* slot = OpenSlot(channel)) {
       std::string_view line;
       while (slot->reader.TakeBufferedLine(&line)) visit(line.substr(0, keep), line.size());
     }
