@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/colour_lines.h"
+#include "config/upper_case.h"
 #include "control/channels.h"
 
 namespace kelvo::config {
@@ -10,13 +11,6 @@ namespace {
 
 constexpr const char* kFallbackName = "KELVO.COL";
 constexpr std::size_t kColourLineLimit = 64 * 1024;
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // Opens the colour file, falling back to KELVO.COL; false when neither opens.
 bool OpenColourFile(control::Run& run) {

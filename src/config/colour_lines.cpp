@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "config/upper_case.h"
+
 namespace kelvo::config {
 namespace {
 
@@ -30,15 +32,6 @@ constexpr std::array<Setting, 11> kSettings{{
     {";M", &ColourSettings::message},
 }};
 
-// Upper case of the ASCII letters only; code page 437 letters above 0x7F stay as they are.
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 bool IsKnownKeyword(std::string_view keyword) {
@@ -51,7 +44,7 @@ bool IsKnownKeyword(std::string_view keyword) {
 }  // namespace
 
 int CheckColourCode(std::string& code) {
-  code = Upper(code);
+  code = UpperCase(code);
   if (code.size() != 4) return 1;
   const std::string_view pair = std::string_view(code).substr(2);
   if (pair == "00" || pair == "FF") code.replace(2, 2, "07");
@@ -64,7 +57,7 @@ void ColourLines::Apply(std::string_view line) {
   // characters after the first "=", taken only when there are four.
   const std::size_t equals = line.find('=');
   if (equals != std::string_view::npos) {
-    std::string keyword = Upper(line.substr(0, equals));
+    std::string keyword = UpperCase(line.substr(0, equals));
     keyword.erase(0, keyword.find_first_not_of(' '));
     const std::string_view value = line.substr(equals + 1);
     if (value.size() >= 4 && IsKnownKeyword(keyword)) {
@@ -72,7 +65,7 @@ void ColourLines::Apply(std::string_view line) {
     }
   }
   if (line.substr(0, 7) == "BOXCHAR") blank_menu_box_ = true;
-  if (Upper(line).find("CLEAR ") != std::string::npos) clear_menu_screen_ = true;
+  if (UpperCase(line).find("CLEAR ") != std::string::npos) clear_menu_screen_ = true;
 }
 
 output::ColourSettings ColourLines::Settle() const {

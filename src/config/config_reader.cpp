@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/number_text.h"
+#include "config/upper_case.h"
 #include "console/screen.h"
 #include "control/channels.h"
 #include "control/finish.h"
@@ -25,8 +26,6 @@ std::string ReadConfigLine(control::Run& run) {
   run.files.ReadLine(control::kConfigChannel, &line, kConfigLineLimit);
   return line;
 }
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void DispatchCommand(control::Run& run, const std::string& line) {
   const char letter = line.size() > 1 ? UpperCase(line[1]) : '\0';

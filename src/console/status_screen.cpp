@@ -104,6 +104,12 @@ void ShowStatus(Screen& screen, std::string_view message) {
   screen.Locate(row, 1);
 }
 
+void ShowOnErrorLine(Screen& screen, std::string_view report) {
+  screen.Locate(23, 2);
+  screen.Write(report);
+  screen.LineEnd();
+}
+
 void ShowProcessing(Screen& screen) {
   ShowStatus(screen, std::string(30, ' ') + "Processing..." + std::string(16, ' '));
 }

@@ -17,4 +17,8 @@ void ShowStatus(Screen& screen, std::string_view message);
 /// ShowStatus with the fixed "Processing..." text.
 void ShowProcessing(Screen& screen);
 
+/// Writes a failure report on the error line (row 23, from column 2) in the current
+/// colours, followed by a line end.
+void ShowOnErrorLine(Screen& screen, std::string_view report);
+
 }  // namespace kelvo::console

@@ -1,5 +1,6 @@
 #include "control/command_line.h"
 
+#include "config/upper_case.h"
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/finish.h"
@@ -19,11 +20,8 @@ std::string NormaliseTail(std::string_view tail) {
   const std::size_t stop = tail.find_first_of(std::string_view("\0\r", 2));
   if (stop != std::string_view::npos) tail = tail.substr(0, stop);
   const std::size_t first = tail.find_first_not_of(' ');
-  std::string result(first == std::string_view::npos ? std::string_view() : tail.substr(first));
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
+  return config::UpperCase(first == std::string_view::npos ? std::string_view()
+                                                          : tail.substr(first));
 }
 
 CommandLine ParseCommandTail(std::string_view tail) {

@@ -32,12 +32,6 @@ void PaintTotalsBar(Run& run) {
   screen.Write(output::FormatNumberField(run.counters.total_bytes, "#,###,###,###"));
 }
 
-void ReportOnErrorLine(Run& run, const std::string& message) {
-  run.screen.Locate(23, 2);
-  run.screen.Write(message);
-  run.screen.LineEnd();
-}
-
 }  // namespace
 
 void FinishRun(Run& run) {
@@ -55,13 +49,13 @@ void FinishRun(Run& run) {
   Channels& files = run.files;
   files.Close(kConfigChannel);
   if (files.TakeFailure()) {
-    ReportOnErrorLine(run, "** ERR: FILE (" + run.config_name + ") ON CLOSE " +
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE (" + run.config_name + ") ON CLOSE " +
                                files.error_number_text());
   }
   files.Write(kMenuChannel, "@XFF");
   files.Close(kMenuChannel);
   if (files.TakeFailure()) {
-    ReportOnErrorLine(run, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON CLOSE " +
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON CLOSE " +
                                files.error_number_text());
     EndRun();
   }
@@ -72,7 +66,7 @@ void FinishRun(Run& run) {
     // A swap that did not happen is said, so the operator does not take the old menu
     // for the new one.
     if (files.TakeFailure()) {
-      ReportOnErrorLine(run, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON RENAME " +
+      console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON RENAME " +
                                  files.error_number_text());
     }
   }

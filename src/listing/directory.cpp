@@ -100,10 +100,8 @@ void CountListing(control::Run& run) {
   }
   files.Close(control::kListingChannel);
   if (files.TakeFailure()) {
-    run.screen.Locate(23, 2);
-    run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON CLOSE /1ST" +
-                     files.error_number_text());
-    run.screen.LineEnd();
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + run.dir.listing_name +
+                                             " ON CLOSE /1ST" + files.error_number_text());
     control::FinishRun(run);
   }
 }

@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::size_t kHeaderTextLimit = 80;
 
-void ReportOnErrorLine(control::Run& run, const std::string& message) {
-  run.screen.Locate(23, 2);
-  run.screen.Write(message);
-  run.screen.LineEnd();
-}
-
 // Copies channel 4 to `backup_name` on channel 3; false when a step of the copy failed.
 bool CopyListing(control::Run& run, const std::string& backup_name) {
   control::Channels& files = run.files;
@@ -43,14 +37,14 @@ bool BackupListing(control::Run& run) {
   // A failed backup is said at once, so no operator believes in a copy that is not there;
   // the count still reads the whole listing.
   if (!CopyListing(run, backup_name)) {
-    ReportOnErrorLine(run, "** ERR: FILE " + backup_name + " ON BACKUP " +
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + backup_name + " ON BACKUP " +
                                files.error_number_text());
   }
   files.Close(control::kListingChannel);
   files.TakeFailure();  // the listing was only read: nothing of it is lost
   files.OpenRead(control::kListingChannel, listing_name);
   if (files.TakeFailure()) {
-    ReportOnErrorLine(run, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" +
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" +
                                files.error_number_text());
     return false;
   }
@@ -67,7 +61,7 @@ void WriteHeaderFile(control::Run& run) {
   files.Create(control::kHeaderChannel, name);
   ++run.dirs_updated;
   if (files.TakeFailure()) {
-    ReportOnErrorLine(run, "** ERR: FILE " + name + " ON OPEN!  ERR:" +
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + name + " ON OPEN!  ERR:" +
                                files.error_number_text());
     control::FinishRun(run);
   }
@@ -84,7 +78,7 @@ void WriteHeaderFile(control::Run& run) {
               output::HeaderFileContent(run.colours, values, run.clock.Now()));
   files.Close(control::kHeaderChannel);
   if (files.TakeFailure()) {
-    ReportOnErrorLine(run, "** ERR: FILE " + name + " ON CLOSE " + files.error_number_text());
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + name + " ON CLOSE " + files.error_number_text());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/colour_file.h"
 #include "console/screen.h"
+#include "console/status_screen.h"
 #include "control/channels.h"
 #include "control/finish.h"
 #include "output/menu_lines.h"
@@ -20,9 +21,8 @@ void OpenMenuFile(control::Run& run) {
   const std::string work_name = run.menu_path + ".NEW";
   run.files.Create(control::kMenuChannel, work_name);
   if (run.files.TakeFailure()) {
-    screen.Locate(23, 2);
-    screen.Write("** ERR: FILE " + work_name + " ON OPEN!   ERR:" + run.files.error_number_text());
-    screen.LineEnd();
+    console::ShowOnErrorLine(screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" +
+                                         run.files.error_number_text());
     control::FinishRun(run);
   }
   run.files.Write(control::kMenuChannel, "@X00");
