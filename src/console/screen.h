@@ -64,20 +64,35 @@ class Screen {
   /// background 0 to 7; values outside are clamped).
   void SetColours(int foreground, int background);
   /// The current foreground colour, 16 added when blinking.
-  int foreground() const { Settle(); return foreground_; }
+  int foreground() const {
+    Settle();
+    return foreground_;
+  }
   /// The current background colour.
-  int background() const { Settle(); return background_; }
+  int background() const {
+    Settle();
+    return background_;
+  }
 
   /// Puts the cursor at (row, column); 0 for either keeps the current one. The next
   /// character then goes to that cell, also when the cursor stays in column 80.
   void Locate(int row, int column);
   /// The cursor's row.
-  int row() const { Settle(); return row_; }
+  int row() const {
+    Settle();
+    return row_;
+  }
   /// The cursor's column; 80 also after a character was written there.
-  int column() const { Settle(); return column_; }
+  int column() const {
+    Settle();
+    return column_;
+  }
   /// True after a character was written in column 80: the next character goes to
   /// column 1 of the next row, a line end moves down just one row.
-  bool wrap_pending() const { Settle(); return wrap_pending_; }
+  bool wrap_pending() const {
+    Settle();
+    return wrap_pending_;
+  }
 
   /// Writes CP437 bytes at the cursor in the current colours; text past column 80 goes
   /// on at column 1 of the next row (scrolling the region when on its bottom row).
@@ -89,9 +104,15 @@ class Screen {
   /// Chooses the scrolling region; the cursor goes to column 1 of its top row.
   void SetRegion(int top, int bottom);
   /// The region's top row.
-  int region_top() const { Settle(); return top_; }
+  int region_top() const {
+    Settle();
+    return top_;
+  }
   /// The region's bottom row.
-  int region_bottom() const { Settle(); return bottom_; }
+  int region_bottom() const {
+    Settle();
+    return bottom_;
+  }
   /// Blanks the region in the current colours; the cursor goes to its top-left cell.
   void ClearRegion();
 

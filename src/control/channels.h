@@ -42,8 +42,7 @@ class Channels {
   bool AtEnd(int channel);
   /// Reads the next line; keeps its first `keep` bytes in `*head` and returns its length.
   /// A failed read delivers nothing and ends the channel's lines.
-  std::size_t ReadLine(int channel, std::string* head,
-                       std::size_t keep = std::string::npos);
+  std::size_t ReadLine(int channel, std::string* head, std::size_t keep = std::string::npos);
   /// Reads the lines of `channel` to its end, handing each line's first `keep` bytes (at
   /// most 64) and its length to `visit(head, length)`. Lines that lie whole in the read
   /// buffer are handed on with no step between them; the steps, and so the step
@@ -78,8 +77,7 @@ class Channels {
   /// Reads the next line in a step, keeping its first `keep` bytes (at most 64) in
   /// `*head`, valid until the channel's next read; false when the read failed, which ends
   /// the channel's lines.
-  bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
-                        std::size_t* length);
+  bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep, std::size_t* length);
   /// The slot of an open channel, or nullptr.
   Slot* OpenSlot(int channel);
 

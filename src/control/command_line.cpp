@@ -21,7 +21,7 @@ std::string NormaliseTail(std::string_view tail) {
   if (stop != std::string_view::npos) tail = tail.substr(0, stop);
   const std::size_t first = tail.find_first_not_of(' ');
   return config::UpperCase(first == std::string_view::npos ? std::string_view()
-                                                          : tail.substr(first));
+                                                           : tail.substr(first));
 }
 
 CommandLine ParseCommandTail(std::string_view tail) {
@@ -30,9 +30,8 @@ CommandLine ParseCommandTail(std::string_view tail) {
   line.options.backup_listings = tail.find("/B") != std::string_view::npos;
   line.options.skip_menu_swap = tail.find("/T") != std::string_view::npos;
   const std::size_t slash = tail.find('/');
-  line.config_name = std::string(slash != std::string_view::npos && slash > 0
-                                     ? tail.substr(0, slash)
-                                     : tail);
+  line.config_name =
+      std::string(slash != std::string_view::npos && slash > 0 ? tail.substr(0, slash) : tail);
   const std::string_view name = line.config_name;
   const std::string_view last_seven = name.size() > 7 ? name.substr(name.size() - 7) : name;
   line.conference_code = std::string(last_seven.substr(0, 3));
@@ -42,8 +41,7 @@ CommandLine ParseCommandTail(std::string_view tail) {
 void ReadCommandLine(Run& run, std::string_view raw_tail) {
   const std::string tail = NormaliseTail(raw_tail);
   if (tail.empty()) {
-    console::ShowStatus(run.screen,
-                        std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
+    console::ShowStatus(run.screen, std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
     EndRun();
   }
   CommandLine line = ParseCommandTail(tail);

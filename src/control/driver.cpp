@@ -30,9 +30,8 @@ void OpenConfig(Run& run) {
     console::Screen& screen = run.screen;
     screen.Locate(23, 2);
     screen.SetColours(14, 7);
-    console::ShowStatus(screen, std::string(10, ' ') + "** ERROR: CONFIG FILE (" +
-                                    run.config_name + ") NOT FOUND! ERR:" +
-                                    run.files.error_number_text());
+    console::ShowStatus(screen, std::string(10, ' ') + "** ERROR: CONFIG FILE (" + run.config_name +
+                                    ") NOT FOUND! ERR:" + run.files.error_number_text());
     screen.SetColours(7, 0);
     screen.Locate(0, 79);
     screen.Write(" ");

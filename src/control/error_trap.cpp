@@ -17,17 +17,28 @@ constexpr int kFatalPauseSeconds = 5;
 
 std::string_view FatalText(int error) {
   switch (error) {
-    case 51: return ")  Error: Internal error; Cannot Continue....    ";
-    case 55: return ")  Error: File already open; Cannot Continue.... ";
-    case 58: return ")  Error: File already exists; Cannot Continue....";
-    case 61: return ")  Error:  Disk Full; Cannot Continue....        ";
-    case 68: return ")  Error: Device unavailable; Cannot Continue....";
-    case 70: return ")  Error: Premission denied (SHARE) Cannot Continue";
-    case 71: return ")  Error: Disk not ready; Cannot Continue....    ";
-    case 72: return ")  Error: Disk-media error; Cannot Continue....  ";
-    case 74: return ")  Error: Rename across disks; Cannot Continue....";
-    case 76: return ")  Error: Path Noth Found; Cannot Continue....    ";
-    default: return ")      Kelvo Program Fatal Error!                 ";
+    case 51:
+      return ")  Error: Internal error; Cannot Continue....    ";
+    case 55:
+      return ")  Error: File already open; Cannot Continue.... ";
+    case 58:
+      return ")  Error: File already exists; Cannot Continue....";
+    case 61:
+      return ")  Error:  Disk Full; Cannot Continue....        ";
+    case 68:
+      return ")  Error: Device unavailable; Cannot Continue....";
+    case 70:
+      return ")  Error: Premission denied (SHARE) Cannot Continue";
+    case 71:
+      return ")  Error: Disk not ready; Cannot Continue....    ";
+    case 72:
+      return ")  Error: Disk-media error; Cannot Continue....  ";
+    case 74:
+      return ")  Error: Rename across disks; Cannot Continue....";
+    case 76:
+      return ")  Error: Path Noth Found; Cannot Continue....    ";
+    default:
+      return ")      Kelvo Program Fatal Error!                 ";
   }
 }
 

@@ -49,14 +49,14 @@ void FinishRun(Run& run) {
   Channels& files = run.files;
   files.Close(kConfigChannel);
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE (" + run.config_name + ") ON CLOSE " +
-                               files.error_number_text());
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE (" + run.config_name + ") ON CLOSE " + files.error_number_text());
   }
   files.Write(kMenuChannel, "@XFF");
   files.Close(kMenuChannel);
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON CLOSE " +
-                               files.error_number_text());
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" +
+                                             " ) ON CLOSE " + files.error_number_text());
     EndRun();
   }
   // The new menu replaces the installed one in one atomic rename, so there is no moment
@@ -66,8 +66,8 @@ void FinishRun(Run& run) {
     // A swap that did not happen is said, so the operator does not take the old menu
     // for the new one.
     if (files.TakeFailure()) {
-      console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON RENAME " +
-                                 files.error_number_text());
+      console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" +
+                                               " ) ON RENAME " + files.error_number_text());
     }
   }
   EndRun();

@@ -26,9 +26,9 @@ const char* FindLineEnd(const char* begin, const char* end) {
   const __m128i eof = _mm_set1_epi8(kEndOfFile);
   for (; end - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
-                                                   _mm_cmpeq_epi8(bytes, lf)),
-                                      _mm_cmpeq_epi8(bytes, eof));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_cmpeq_epi8(bytes, eof));
     if (const int mask = _mm_movemask_epi8(hits)) {
       return at + std::countr_zero(static_cast<unsigned>(mask));
     }

@@ -39,8 +39,7 @@ class LineReader {
   /// Reads the next line like ReadLine, but only its first `keep` bytes (at most
   /// kMaxHead) are kept, in `*head`, valid until the next call; `*length` is the line's
   /// length. A line that lies whole in the buffer is not copied at all.
-  platform::ErrorNumber ReadLineHead(std::size_t keep, std::string_view* head,
-                                     std::size_t* length);
+  platform::ErrorNumber ReadLineHead(std::size_t keep, std::string_view* head, std::size_t* length);
   /// The most bytes ReadLineHead keeps.
   static constexpr std::size_t kMaxHead = 64;
 
@@ -78,9 +77,9 @@ class LineReader {
   std::size_t buffer_size_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
-  bool eof_ = false;          // the file has no more bytes (or a Ctrl-Z was met)
-  bool ended_ = false;        // no more lines, whatever the buffer holds
-  bool skip_lf_ = false;      // a CR ended the last line: a LF right after it belongs to it
+  bool eof_ = false;           // the file has no more bytes (or a Ctrl-Z was met)
+  bool ended_ = false;         // no more lines, whatever the buffer holds
+  bool skip_lf_ = false;       // a CR ended the last line: a LF right after it belongs to it
   bool in_head_line_ = false;  // ReadLineHead failed part way through a line
   HeadSink head_sink_;
   platform::ErrorNumber pending_error_ = 0;

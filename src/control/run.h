@@ -11,7 +11,7 @@ class Screen;
 namespace kelvo::platform {
 class Clock;
 class Tone;
-}
+}  // namespace kelvo::platform
 
 namespace kelvo::control {
 
@@ -26,8 +26,8 @@ struct Options {
 
 /// The record that each directory line of the configuration fills.
 struct DirectoryLine {
-  double dir_number = 0;       ///< held with single precision
-  std::string dir_number_text; ///< three characters once a line with a number was read
+  double dir_number = 0;        ///< held with single precision
+  std::string dir_number_text;  ///< three characters once a line with a number was read
   std::string listing_name;
   std::string dir_description;
 };

@@ -100,8 +100,8 @@ void CountListing(control::Run& run) {
   }
   files.Close(control::kListingChannel);
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + run.dir.listing_name +
-                                             " ON CLOSE /1ST" + files.error_number_text());
+    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + run.dir.listing_name + " ON CLOSE /1ST" +
+                                             files.error_number_text());
     control::FinishRun(run);
   }
 }

@@ -37,15 +37,15 @@ bool BackupListing(control::Run& run) {
   // A failed backup is said at once, so no operator believes in a copy that is not there;
   // the count still reads the whole listing.
   if (!CopyListing(run, backup_name)) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + backup_name + " ON BACKUP " +
-                               files.error_number_text());
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE " + backup_name + " ON BACKUP " + files.error_number_text());
   }
   files.Close(control::kListingChannel);
   files.TakeFailure();  // the listing was only read: nothing of it is lost
   files.OpenRead(control::kListingChannel, listing_name);
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" +
-                               files.error_number_text());
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" + files.error_number_text());
     return false;
   }
   return true;
@@ -61,8 +61,8 @@ void WriteHeaderFile(control::Run& run) {
   files.Create(control::kHeaderChannel, name);
   ++run.dirs_updated;
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + name + " ON OPEN!  ERR:" +
-                               files.error_number_text());
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE " + name + " ON OPEN!  ERR:" + files.error_number_text());
     control::FinishRun(run);
   }
   run.screen.SetColours(0, 7);
@@ -78,7 +78,8 @@ void WriteHeaderFile(control::Run& run) {
               output::HeaderFileContent(run.colours, values, run.clock.Now()));
   files.Close(control::kHeaderChannel);
   if (files.TakeFailure()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + name + " ON CLOSE " + files.error_number_text());
+    console::ShowOnErrorLine(run.screen,
+                             "** ERR: FILE " + name + " ON CLOSE " + files.error_number_text());
   }
 }
 

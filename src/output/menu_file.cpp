@@ -21,8 +21,8 @@ void OpenMenuFile(control::Run& run) {
   const std::string work_name = run.menu_path + ".NEW";
   run.files.Create(control::kMenuChannel, work_name);
   if (run.files.TakeFailure()) {
-    console::ShowOnErrorLine(screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" +
-                                         run.files.error_number_text());
+    console::ShowOnErrorLine(
+        screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" + run.files.error_number_text());
     control::FinishRun(run);
   }
   run.files.Write(control::kMenuChannel, "@X00");
@@ -44,9 +44,8 @@ void WriteMessageLine(control::Run& run, std::string_view line) {
 }
 
 void WriteSubtotalLine(control::Run& run) {
-  run.files.Write(control::kMenuChannel,
-                  MenuSubtotalLine(run.colours, run.counters.subtotal_files,
-                                   run.counters.subtotal_bytes));
+  run.files.Write(control::kMenuChannel, MenuSubtotalLine(run.colours, run.counters.subtotal_files,
+                                                          run.counters.subtotal_bytes));
 }
 
 void WriteTotalsBox(control::Run& run) {

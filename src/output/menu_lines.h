@@ -19,8 +19,8 @@ std::string MenuOpening(bool clear_menu_screen);
 std::string MenuHead(const ColourSettings& colours, const MenuBoxStrings& box,
                      std::string_view bbs_name);
 /// Line R: one directory's number, description, files and bytes.
-std::string MenuRow(const ColourSettings& colours, double dir_number,
-                    std::string_view description, double files, double bytes);
+std::string MenuRow(const ColourSettings& colours, double dir_number, std::string_view description,
+                    double files, double bytes);
 /// Line B: "@X07", one blank, CR LF.
 std::string MenuBlankLine();
 /// Line M, for a ";M" configuration line as read (longer than 2 characters).

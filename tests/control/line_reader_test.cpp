@@ -68,7 +68,9 @@ TEST(LineReaderTest, EndsLinesAtCrLfLoneLfAndLoneCr) {
 }
 
 TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
-  const std::string bytes = "abcdef\r\nxy\n\rlong line here\r\n\x1a" "after";
+  const std::string bytes =
+      "abcdef\r\nxy\n\rlong line here\r\n\x1a"
+      "after";
   for (std::size_t chunk : {1, 3, 7, 64}) {
     for (std::size_t buffer : {1, 2, 5, 8, 256}) {
       SCOPED_TRACE(std::to_string(chunk) + "/" + std::to_string(buffer));
@@ -93,8 +95,14 @@ TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
 TEST(LineReaderTest, CtrlZEndsTheFileAndALastLineNeedsNoLineEnd) {
   EXPECT_EQ(Lines("", 8), Strings{});
   EXPECT_EQ(Lines("last", 8), Strings{"last"});
-  EXPECT_EQ(Lines("a\r\nb\x1a" "c\r\n", 2), (Strings{"a", "b"}));
-  EXPECT_EQ(Lines("a\r\n\x1a" "more\r\n", 2), Strings{"a"});
+  EXPECT_EQ(Lines("a\r\nb\x1a"
+                  "c\r\n",
+                  2),
+            (Strings{"a", "b"}));
+  EXPECT_EQ(Lines("a\r\n\x1a"
+                  "more\r\n",
+                  2),
+            Strings{"a"});
   EXPECT_EQ(Lines("\x1a", 2), Strings{});
   EXPECT_EQ(Lines(std::string("n\0ul\r\n", 6), 2), Strings{std::string("n\0ul", 4)});
 }

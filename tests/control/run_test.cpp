@@ -8,8 +8,8 @@
 #include "console/screen.h"
 #include "control/driver.h"
 #include "support/fake_services.h"
-#include "support/listings.h"
 #include "support/fault_file_system.h"
+#include "support/listings.h"
 #include "support/temp_dir.h"
 
 namespace kelvo::control {

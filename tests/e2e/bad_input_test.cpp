@@ -1,8 +1,7 @@
 // Listings and configurations that are not what a board should hold: Kelvo reads them as
 // it reads any other, without a crash, a hang or memory that grows with a line's length.
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +26,9 @@ TEST(BadInputTest, OddLineEndsBinaryBytesAndCtrlZ) {
   // Lone LF, lone CR and CR LF each end a line; the last line has no line end.
   board.Write("A.LST", "ONE.ZIP          100\nTWO.ZIP          200\rTHREE.ZIP        300");
   // NULs and bytes above 127 are just characters; a NUL is not a file line's first byte.
-  board.Write("B.LST", std::string("BIN.ZIP          \0\0" "7\r\n\0NUL.ZIP          100\r\n", 45) +
+  board.Write("B.LST", std::string("BIN.ZIP          \0\0"
+                                   "7\r\n\0NUL.ZIP          100\r\n",
+                                   45) +
                            "\xff\xfe\x01\x02\r\nOK.ZIP           50\r\n");
   // A Ctrl-Z ends the listing: what follows it is not read.
   board.Write("C.LST", "FIRST.ZIP         10\r\n\x1aLATER.ZIP        999\r\n");

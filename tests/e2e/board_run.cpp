@@ -55,8 +55,7 @@ int ScratchBoard::Run(const std::string& arguments, const std::string& fake_time
   const fs::path output_file = root_ / "output.txt";
   std::string command = "cd '" + board_.string() + "' && ";
   if (!fake_time.empty()) command += "faketime '" + fake_time + "' ";
-  command += "'" KELVO_BINARY "' " + arguments + " </dev/null >'" + output_file.string() +
-             "' 2>&1";
+  command += "'" KELVO_BINARY "' " + arguments + " </dev/null >'" + output_file.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   output_ = ReadFile(output_file);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

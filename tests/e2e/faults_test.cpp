@@ -1,9 +1,8 @@
 // Real faults on a real board, with the real binary: locks held by another process, names
 // that are directories or lead nowhere, a disk that fills up.
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -73,8 +72,7 @@ TEST(FaultsTest, AWorkNameThatIsADirectoryLeavesTheInstalledMenu) {
   MakeBoard(board);
   fs::create_directory(board.dir() / "MENU.TXT.NEW");
   EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
-  EXPECT_NE(board.output().find("** ERR: FILE MENU.TXT.NEW ON OPEN!   ERR:75"),
-            std::string::npos)
+  EXPECT_NE(board.output().find("** ERR: FILE MENU.TXT.NEW ON OPEN!   ERR:75"), std::string::npos)
       << board.output();
   EXPECT_NE(board.output().find("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 52"), std::string::npos);
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
@@ -119,8 +117,7 @@ TEST(FaultsTest, ABackupNameThatIsADirectoryIsReportedAndTheListingCountedInFull
   MakeBoard(board);
   fs::create_directory(board.dir() / "lists" / "DIR1.LST.BAK");
   EXPECT_EQ(board.Run("CONF001.CFG /M /B"), 0);
-  EXPECT_NE(board.output().find("** ERR: FILE lists\\DIR1.LST.BAK ON BACKUP 75"),
-            std::string::npos)
+  EXPECT_NE(board.output().find("** ERR: FILE lists\\DIR1.LST.BAK ON BACKUP 75"), std::string::npos)
       << board.output();
   EXPECT_NE(board.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
   EXPECT_EQ(board.Read("lists/DIR2.LST.BAK"), Listing(2, 50));
@@ -151,8 +148,7 @@ TEST(FaultsTest, ADiskThatFillsUpDuringABackupIsFatalAndTouchesNothingElse) {
   const std::string big = Listing(900, 1000);  // about 45 KB: its copy cannot fit
   board.Write("disk/BIG.LST", big);
   EXPECT_EQ(board.Run("CONF001.CFG /M /B"), 0);
-  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."),
-            std::string::npos)
+  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."), std::string::npos)
       << board.output();
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
   EXPECT_EQ(board.Read("disk/BIG.LST"), big);
@@ -169,8 +165,7 @@ TEST(FaultsTest, ADiskThatFillsUpWithHeaderFilesIsFatalAndTouchesNothingElse) {
   SmallDisk disk(board.dir() / "disk");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
   EXPECT_EQ(board.Run("CONF001.CFG"), 0);
-  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."),
-            std::string::npos)
+  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."), std::string::npos)
       << board.output();
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
   EXPECT_EQ(board.Read("lists/DIR2.LST"), Listing(2, 50));

@@ -21,17 +21,19 @@ TEST(FileLineTest, RecognisesFileLines) {
       {"ASK      COM      512  10-03-85   8:15a", true},
       {"(READ    ME)      512  10-03-85   8:15a", true},
       {"~~~~~~~~ ~~~     1234  10-03-85", true},
-      {"", true},                      // an empty line passes every test
-      {"HEADING", true},               // short: no column 21 to test
+      {"", true},                                  // an empty line passes every test
+      {"HEADING", true},                           // short: no column 21 to test
       {"ark11.arc       16384  03-10-91", false},  // lower case
       {" Volume in drive A is DISK0001", false},
       {"                               | continued", false},
       {"Name             Size    Date    Description", false},  // column 21 is "e"
       {"@X1F", false},
-      {"@X1", true},                   // three characters: not a colour line
+      {"@X1", true},  // three characters: not a colour line
       {"%KLV001.001 header", false},
       {"%OTHER         123456", true},
-      {"\x01" "BINARY          1234", false},
+      {"\x01"
+       "BINARY          1234",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

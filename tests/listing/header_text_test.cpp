@@ -28,8 +28,7 @@ TEST(HeaderTextTest, ExpandsTheFirstClearCodeAndCutsTo80) {
       {";H@cls@", "@cls@"},
       {";H" + std::string(78, 'x'), std::string(78, 'x')},
       {";H" + std::string(100, 'x'), std::string(80, 'x')},
-      {";H" + seventy_five,
-       (std::string(30, 'a') + kClear + std::string(40, 'b')).substr(0, 80)},
+      {";H" + seventy_five, (std::string(30, 'a') + kClear + std::string(40, 'b')).substr(0, 80)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

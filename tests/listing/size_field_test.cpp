@@ -17,15 +17,12 @@ TEST(SizeFieldTest, ReadsBlanksThenDigits) {
     std::uint64_t size;
   };
   const Case cases[] = {
-      {"      123", true, 123},       {"123456789", true, 123456789},
-      {"        0", true, 0},         {" 00000042", true, 42},
-      {"        9", true, 9},         {" 99999999", true, 99999999},
-      {"1        ", false, 0},        {"12 345   ", false, 0},
-      {"         ", false, 0},        {"     1,23", false, 0},
-      {"    <DIR>", false, 0},        {"    1.5E3", false, 0},
-      {"\t     123", false, 0},       {"     -123", false, 0},
-      {"   12 3 4", false, 0},        {"  /123456", false, 0},
-      {"      12:", false, 0},        {"12345678 ", false, 0},
+      {"      123", true, 123}, {"123456789", true, 123456789}, {"        0", true, 0},
+      {" 00000042", true, 42},  {"        9", true, 9},         {" 99999999", true, 99999999},
+      {"1        ", false, 0},  {"12 345   ", false, 0},        {"         ", false, 0},
+      {"     1,23", false, 0},  {"    <DIR>", false, 0},        {"    1.5E3", false, 0},
+      {"\t     123", false, 0}, {"     -123", false, 0},        {"   12 3 4", false, 0},
+      {"  /123456", false, 0},  {"      12:", false, 0},        {"12345678 ", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -65,9 +62,8 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
     std::string field(9, ' ');
     const int digits_from = static_cast<int>(random() % 10);
     for (int at = 0; at < 9; ++at) {
-      field[at] = at >= digits_from && random() % 4 != 0
-                      ? static_cast<char>('0' + random() % 10)
-                      : alphabet[random() % alphabet.size()];
+      field[at] = at >= digits_from && random() % 4 != 0 ? static_cast<char>('0' + random() % 10)
+                                                         : alphabet[random() % alphabet.size()];
     }
     std::uint64_t size = 0;
     if (ReadPlainSizeField(field, &size)) {

@@ -27,16 +27,16 @@ TEST(KeyDecoderTest, OnlyAnEscFollowedByAGapIsAnEscPress) {
     const char* keys;
   };
   const Case cases[] = {
-      {"\x1b", "E"},           // Esc alone
-      {"\x1b|\x1b", "EE"},     // two presses with a gap between
+      {"\x1b", "E"},        // Esc alone
+      {"\x1b|\x1b", "EE"},  // two presses with a gap between
       {"a", "o"},
-      {"\x1b[A", "o"},         // cursor up
-      {"\x1b[15~", "o"},       // F5
-      {"\x1bOP", "o"},         // F1
-      {"\x1bx", "o"},          // Alt-x
-      {"\x1b[A\x1b", "oE"},    // a cursor key, then Esc
+      {"\x1b[A", "o"},           // cursor up
+      {"\x1b[15~", "o"},         // F5
+      {"\x1bOP", "o"},           // F1
+      {"\x1bx", "o"},            // Alt-x
+      {"\x1b[A\x1b", "oE"},      // a cursor key, then Esc
       {"\x1b[1;5\x1b[B", "oo"},  // a sequence cut short by the next
-      {"\x1b[1", "o"},         // a sequence ended early by a gap
+      {"\x1b[1", "o"},           // a sequence ended early by a gap
       {"ab\x1b|c", "ooEo"},
   };
   for (const Case& c : cases) {
