@@ -13,13 +13,11 @@
 #include "listing/header_file.h"
 #include "output/menu_file.h"
 #include "output/menu_lines.h"
+#include "platform/error_number.h"
 #include "platform/tone.h"
 
 namespace kelvo::config {
 namespace {
-
-constexpr int kImpossibleArgument = 5;
-constexpr int kNumericOverflow = 6;
 
 std::string ReadConfigLine(control::Run& run) {
   std::string line;
@@ -66,15 +64,15 @@ std::string DirNumberText(float dir_number) {
 
 int SplitDirectoryLine(std::string_view line, control::DirectoryLine& dir) {
   const std::size_t first = line.find(',');
-  if (first == std::string_view::npos) return kImpossibleArgument;
+  if (first == std::string_view::npos) return platform::kImpossibleArgument;
   const std::string_view rest = line.substr(first + 1);
   const std::size_t second = rest.find(',');
-  if (second == std::string_view::npos) return kImpossibleArgument;
+  if (second == std::string_view::npos) return platform::kImpossibleArgument;
   if (first == 0) {
     dir.dir_number = 0;
   } else {
     const double value = NumberFromText(line.substr(0, first));
-    if (!(std::fabs(value) <= FLT_MAX)) return kNumericOverflow;
+    if (!(std::fabs(value) <= FLT_MAX)) return platform::kNumericOverflow;
     dir.dir_number = static_cast<float>(value);
     dir.dir_number_text = DirNumberText(static_cast<float>(value));
   }

@@ -5,9 +5,6 @@
 namespace kelvo::control {
 namespace {
 
-constexpr platform::ErrorNumber kBadFileNumber = 52;
-constexpr platform::ErrorNumber kFileAlreadyOpen = 55;
-
 // Keeps the first `keep` bytes of a line and counts all of them.
 class HeadSink : public LineSink {
  public:
@@ -63,7 +60,7 @@ Channels::Slot* Channels::OpenSlot(int channel) {
 
 void Channels::OpenRead(int channel, const std::string& name) {
   Step([&]() -> platform::ErrorNumber {
-    if (OpenSlot(channel)) return kFileAlreadyOpen;
+    if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.OpenRead(name, &file)) return error;
     slots_[channel].reader.Attach(std::move(file));
@@ -73,7 +70,7 @@ void Channels::OpenRead(int channel, const std::string& name) {
 
 void Channels::Create(int channel, const std::string& name) {
   Step([&]() -> platform::ErrorNumber {
-    if (OpenSlot(channel)) return kFileAlreadyOpen;
+    if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.Create(name, &file)) return error;
     slots_[channel].writer.Attach(std::move(file));
@@ -87,7 +84,7 @@ bool Channels::AtEnd(int channel) {
   bool at_end = true;
   Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
-    if (!slot || !slot->reader.attached()) return kBadFileNumber;
+    if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.AtEnd(&at_end);
   });
   return at_end;
@@ -98,7 +95,7 @@ std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep)
   HeadSink sink(head, keep);
   const bool read = Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
-    if (!slot || !slot->reader.attached()) return kBadFileNumber;
+    if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLine(sink);
   });
   if (read) return sink.length();
@@ -112,7 +109,7 @@ bool Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t
   *length = 0;
   const bool read = Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
-    if (!slot || !slot->reader.attached()) return kBadFileNumber;
+    if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLineHead(keep, head, length);
   });
   if (read) return true;
@@ -126,7 +123,7 @@ void Channels::CopyLine(int from, int to) {
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
-    Step([] { return kBadFileNumber; });
+    Step([] { return platform::kBadFileNumber; });
     return;
   }
   // Nearly every line lies whole in the read buffer: copied from there in one step.
@@ -146,7 +143,7 @@ void Channels::CopyLine(int from, int to) {
 void Channels::Write(int channel, std::string_view text) {
   Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
-    if (!slot || !slot->writer.attached()) return kBadFileNumber;
+    if (!slot || !slot->writer.attached()) return platform::kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
 }
@@ -154,7 +151,7 @@ void Channels::Write(int channel, std::string_view text) {
 void Channels::Close(int channel) {
   Slot* slot = OpenSlot(channel);
   if (!slot) {
-    Step([] { return kBadFileNumber; });
+    Step([] { return platform::kBadFileNumber; });
     return;
   }
   std::unique_ptr<platform::RawFile> file;

@@ -5,13 +5,13 @@
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/run_end.h"
+#include "platform/error_number.h"
 #include "platform/pause.h"
 
 namespace kelvo::control {
 namespace {
 
 constexpr std::string_view kFatalErrorList = "51,55,58,61,68,70,71,72,74,76";
-constexpr int kLocked = 70;
 constexpr int kRetryWaitSeconds = 4;
 constexpr int kFatalPauseSeconds = 5;
 
@@ -50,7 +50,7 @@ bool ErrorTrap::IsFatal(int error) {
 
 ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& close_all) {
   error_number_text_ = std::to_string(error);
-  if (error == kLocked) {
+  if (error == platform::kLocked) {
     --share_retry_budget_;
     if (share_retry_budget_ > 0) {
       screen_.SetColours(4, 7);

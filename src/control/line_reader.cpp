@@ -14,7 +14,6 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfFile = '\x1a';
-constexpr platform::ErrorNumber kInputPastEnd = 62;
 
 // The first CR, LF or Ctrl-Z in [begin, end), or end: one pass, sixteen bytes a step
 // where the processor has SSE2.
@@ -109,7 +108,7 @@ platform::ErrorNumber LineReader::ReadLine(LineSink& sink) {
     pending_error_ = 0;
     return error;
   }
-  if (at_end) return kInputPastEnd;
+  if (at_end) return platform::kInputPastEnd;
   while (true) {
     if (begin_ == end_) {
       if (eof_) break;  // a last line without a line end
@@ -178,7 +177,7 @@ platform::ErrorNumber LineReader::ReadLineHead(std::size_t keep, std::string_vie
   // The line runs over the end of the buffer (or the file): the general path.
   if (!in_head_line_) head_sink_.Reset(keep);
   const platform::ErrorNumber error = ReadLine(head_sink_);
-  in_head_line_ = error != 0 && error != kInputPastEnd;
+  in_head_line_ = error != 0 && error != platform::kInputPastEnd;
   *head = error ? std::string_view() : head_sink_.head();
   *length = error ? 0 : head_sink_.length();
   return error;

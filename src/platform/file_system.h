@@ -4,11 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace kelvo::platform {
+#include "platform/error_number.h"
 
-/// Kelvo's error number of a failed file operation; 0 means success. The numbers are the
-/// ones the operator sees in messages (53 file not found, 70 locked, 76 path not found, ...).
-using ErrorNumber = int;
+namespace kelvo::platform {
 
 /// One open file, read or written sequentially. Buffering is the caller's business.
 class RawFile {

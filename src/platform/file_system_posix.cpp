@@ -14,17 +14,6 @@
 namespace kelvo::platform {
 namespace {
 
-constexpr ErrorNumber kFileNotFound = 53;
-constexpr ErrorNumber kDeviceIoError = 57;
-constexpr ErrorNumber kDiskFull = 61;
-constexpr ErrorNumber kBadFileName = 64;
-constexpr ErrorNumber kTooManyFiles = 67;
-constexpr ErrorNumber kDeviceUnavailable = 68;
-constexpr ErrorNumber kLocked = 70;
-constexpr ErrorNumber kRenameAcrossDisks = 74;
-constexpr ErrorNumber kAccessError = 75;
-constexpr ErrorNumber kPathNotFound = 76;
-
 #ifdef F_OFD_SETLK
 constexpr int kSetRangeLock = F_OFD_SETLK;
 constexpr int kGetRangeLock = F_OFD_GETLK;

@@ -9,8 +9,6 @@
 namespace kelvo::platform {
 namespace {
 
-constexpr ErrorNumber kBadFileName = 64;
-
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
