@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 
 #include "config/number_text.h"
 #include "config/upper_case.h"
@@ -52,14 +51,6 @@ std::string BbsNameFromLine(std::string_view line) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = line.find_last_not_of(' ');
   return std::string(line.substr(first, last - first + 1).substr(0, 77));
-}
-
-std::string DirNumberText(float dir_number) {
-  const float shifted = dir_number + 1000.0f;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(shifted));
-  const std::string digits = text;
-  return digits.size() > 3 ? digits.substr(digits.size() - 3) : digits;
 }
 
 int SplitDirectoryLine(std::string_view line, control::DirectoryLine& dir) {

@@ -24,10 +24,6 @@ void DispatchConfigLine(control::Run& run);
 /// split: 5 for fewer than two commas, 6 for a number beyond single precision.
 int SplitDirectoryLine(std::string_view line, control::DirectoryLine& dir);
 
-/// The three-character number text: the last three characters of the decimal text of
-/// `dir_number` + 1000, taken in single precision (5 gives "005", 1234 "234", 5.5 "5.5").
-std::string DirNumberText(float dir_number);
-
 /// The board name of configuration line 1: outer blanks removed, at most 77 characters.
 std::string BbsNameFromLine(std::string_view line);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -158,6 +159,22 @@ double NumberFromText(std::string_view text) {
     value = ReadDecimal(scan);
   }
   return value == 0 ? 0.0 : value;
+}
+
+std::string SingleText(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+  std::string text = buffer;
+  // "0.5" is ".5" and "-0.5" "-.5": the digit before the point is dropped when it is 0.
+  const std::size_t zero = text[0] == '-' ? 1 : 0;
+  if (text.size() > zero + 1 && text[zero] == '0' && text[zero + 1] == '.') text.erase(zero, 1);
+  if (text[0] != '-') text.insert(0, 1, ' ');
+  return text;
+}
+
+std::string DirNumberText(float dir_number) {
+  const std::string text = SingleText(dir_number + 1000.0f);
+  return text.size() > 3 ? text.substr(text.size() - 3) : text;
 }
 
 }  // namespace kelvo::config

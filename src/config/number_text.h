@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kelvo::config {
@@ -12,5 +13,14 @@ namespace kelvo::config {
 /// ("&H" without a digit is 0). A value beyond a double's range reads as infinity with
 /// its sign, one too small as 0; a zero result is always +0.
 double NumberFromText(std::string_view text);
+
+/// The decimal text of a single-precision number: at most seven significant digits, an
+/// exponent ("E+09") beyond them, no leading zero before the point, and one leading blank
+/// before a value that is not negative (" 5", "-.5", " 1E+07").
+std::string SingleText(float value);
+
+/// The directory's number text: the last three characters of the SingleText() of
+/// `dir_number` + 1000 (5 gives "005", 1234 "234", 5.5 "5.5", -950 " 50").
+std::string DirNumberText(float dir_number);
 
 }  // namespace kelvo::config

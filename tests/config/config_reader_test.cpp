@@ -59,15 +59,6 @@ TEST(SplitDirectoryLineTest, LinesThatCannotBeSplitGiveTheirErrorNumber) {
   EXPECT_EQ(SplitDirectoryLine("1E39,A,B", dir), 6);  // beyond single precision
 }
 
-TEST(DirNumberTextTest, LastThreeCharactersOfTheNumberPlus1000) {
-  EXPECT_EQ(DirNumberText(0), "000");
-  EXPECT_EQ(DirNumberText(5), "005");
-  EXPECT_EQ(DirNumberText(1005), "005");
-  EXPECT_EQ(DirNumberText(9998999), "999");
-  EXPECT_EQ(DirNumberText(-2000), "000");  // -1000
-  EXPECT_EQ(DirNumberText(1e9f), "+09");   // shown with an exponent
-}
-
 TEST(BbsNameFromLineTest, TrimsBlanksOnlyAndKeeps77Characters) {
   EXPECT_EQ(BbsNameFromLine("   My Board BBS   "), "My Board BBS");
   EXPECT_EQ(BbsNameFromLine("\tTabbed\t"), "\tTabbed\t");

@@ -140,5 +140,37 @@ TEST(NumberFromTextTest, ZeroIsNeverNegative) {
   }
 }
 
+TEST(DirNumberTextTest, LastThreeCharactersOfTheSingleTextOfTheNumberPlus1000) {
+  struct Case {
+    float number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "000"},       {5, "005"},     {1005, "005"},     {9998999, "999"},
+      {1234, "234"},    {5.5f, "5.5"},  {-2000, "000"},    {1e9f, "+09"},  // 1.000001E+09
+      {-1000, " 0"},    {-950, " 50"},  {-999.5f, " .5"},  {-1000.5f, "-.5"},
+      {-1001, "-1"},    {-1100, "100"}, {-999.25f, ".75"},  // " .75"
+      {9999000, "+07"},                                     // 1E+07
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DirNumberText(c.number), c.text) << "number " << c.number;
+  }
+}
+
+TEST(SingleTextTest, SevenDigitsNoLeadingZeroAndABlankBeforeAPositive) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, " 0"},          {0.5f, " .5"},         {-0.5f, "-.5"},
+      {1000, " 1000"},    {1234567, " 1234567"}, {12345678, " 1.234568E+07"},
+      {-0.001f, "-.001"}, {0.1f, " .1"},         {1e-5f, " 1E-05"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SingleText(c.value), c.text) << "value " << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::config
