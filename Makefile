@@ -4,8 +4,9 @@
 BUILD ?= build
 DEMO_RUN ?= $(BUILD)/demo-run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all build demo test bench clean
+.PHONY: all build demo test bench install package clean
 
 all: build
 
@@ -22,6 +23,15 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# Installs below $(PREFIX) (bin/, share/man/, share/doc/kelvo/); DESTDIR stages it elsewhere.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, kelvo_<version>_<architecture>.deb, left in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/*.deb
 
 # The benchmark (a few minutes, about 2.5 GB of boards): builds in Release in build-release/.
 bench:

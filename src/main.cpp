@@ -9,6 +9,7 @@
 #include "console/make_display.h"
 #include "console/screen.h"
 #include "control/driver.h"
+#include "control/program_options.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/file_system.h"
@@ -39,8 +40,25 @@ void Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using kelvo::control::ProgramAction;
+  const kelvo::control::ProgramOptions options =
+      kelvo::control::ReadProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case ProgramAction::kHelp:
+      std::fputs(kelvo::control::HelpText().c_str(), stdout);
+      return 0;
+    case ProgramAction::kVersion:
+      std::fputs(kelvo::control::VersionText().c_str(), stdout);
+      return 0;
+    case ProgramAction::kUsageError:
+      std::fprintf(stderr, "kelvo: unknown option %s\n%s", options.unknown.c_str(),
+                   kelvo::control::UsageText().c_str());
+      return 2;
+    case ProgramAction::kRun:
+      break;
+  }
   try {
-    Run(std::vector<std::string>(argv + 1, argv + argc));
+    Run(options.dos_tail);
   } catch (const std::exception& error) {
     // Not a way out of a run but a fault of Kelvo's own; the terminal is restored by now.
     std::fprintf(stderr, "kelvo: %s\n", error.what());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvo::control {
+
+/// What the options in front of the DOS tail ask for.
+enum class ProgramAction {
+  kRun,         ///< run on the DOS tail
+  kHelp,        ///< print the help to standard output, exit 0
+  kVersion,     ///< print the version to standard output, exit 0
+  kUsageError,  ///< print the usage to standard error, exit 2
+};
+
+/// The command line split into the long options in front and the DOS tail behind them.
+struct ProgramOptions {
+  ProgramAction action = ProgramAction::kRun;
+  bool exit_status = false;           ///< "--exit-status": the run's outcome becomes the status
+  std::vector<std::string> dos_tail;  ///< the arguments that form the DOS tail
+  std::string unknown;                ///< the unknown "--word", with kUsageError
+};
+
+/// Reads the "--word" arguments in front of the DOS tail; the first argument that is not
+/// one (and everything after it) is the tail. A tail of exactly "/?", "-h" or "-?" asks
+/// for the help too; "--" ends the long options without being part of the tail.
+ProgramOptions ReadProgramOptions(const std::vector<std::string>& arguments);
+
+/// The help: the tail and its options, the files read and written, the exit status.
+std::string HelpText();
+/// The short usage printed with an unknown option.
+std::string UsageText();
+/// "Kelvo 2.0" and how this copy was built.
+std::string VersionText();
+
+}  // namespace kelvo::control

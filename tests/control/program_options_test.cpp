@@ -1,0 +1,53 @@
+#include "control/program_options.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvo::control {
+namespace {
+
+struct OptionsCase {
+  std::vector<std::string> arguments;
+  ProgramAction action;
+  bool exit_status;
+  std::vector<std::string> dos_tail;
+};
+
+class ProgramOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ProgramOptionsTest, SplitsLongOptionsFromTheDosTail) {
+  const OptionsCase& c = GetParam();
+  const ProgramOptions options = ReadProgramOptions(c.arguments);
+  EXPECT_EQ(options.action, c.action);
+  EXPECT_EQ(options.exit_status, c.exit_status);
+  EXPECT_EQ(options.dos_tail, c.dos_tail);
+}
+
+using A = ProgramAction;
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramOptionsTest,
+    ::testing::Values(
+        OptionsCase{{"CONF001.CFG/B"}, A::kRun, false, {"CONF001.CFG/B"}},
+        OptionsCase{{}, A::kRun, false, {}},
+        OptionsCase{{"--exit-status", "CONF001.CFG", "/M"}, A::kRun, true, {"CONF001.CFG", "/M"}},
+        // Behind the tail's first word a long option is the tail's.
+        OptionsCase{{"CONF001.CFG", "--help"}, A::kRun, false, {"CONF001.CFG", "--help"}},
+        OptionsCase{{"--", "--odd.cfg"}, A::kRun, false, {"--odd.cfg"}},
+        OptionsCase{{"--help"}, A::kHelp, false, {}},
+        OptionsCase{{"--version", "--bogus"}, A::kVersion, false, {}},
+        OptionsCase{{"--bogus", "--help"}, A::kUsageError, false, {}},
+        OptionsCase{{"--exit-status", "--help"}, A::kHelp, true, {}},
+        OptionsCase{{"/?"}, A::kHelp, false, {"/?"}}, OptionsCase{{"-h"}, A::kHelp, false, {"-h"}},
+        OptionsCase{{"-?"}, A::kHelp, false, {"-?"}},
+        // Only a tail that is exactly one of them asks for help.
+        OptionsCase{{"-H"}, A::kRun, false, {"-H"}},
+        OptionsCase{{"CONF001.CFG/?"}, A::kRun, false, {"CONF001.CFG/?"}},
+        OptionsCase{{"-h", "X"}, A::kRun, false, {"-h", "X"}},
+        // A lone dash is a name.
+        OptionsCase{{"-"}, A::kRun, false, {"-"}}));
+
+TEST(ProgramOptionsTest, KeepsTheUnknownWordForItsMessage) {
+  EXPECT_EQ(ReadProgramOptions({"--exit-status", "--colour", "CONF001.CFG"}).unknown, "--colour");
+}
+
+}  // namespace
+}  // namespace kelvo::control
