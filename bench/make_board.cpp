@@ -3,9 +3,12 @@
 //
 //   kelvo_make_board big  DIR [--bytes 1G] [--listings 20]
 //   kelvo_make_board many DIR [--dirs 1000] [--lines 36]
+//   kelvo_make_board files DIR [--dirs 2000] [--bytes 100K]
 //   kelvo_make_board edge DIR [--line-bytes 200M] [--empty-lines 5000000]
 //
-// Every board gets lists/ (the listings), work/ (the header files) and its configuration.
+// Every board gets lists/ (the listings), work/ (the header files) and its configuration;
+// CONF000.CFG beside it names the same menu but no directory, the run's fixed cost.
+// File names are 8.3 names, as real listings have them: nothing but blanks in column 13.
 // The output depends only on the arguments, so boards can be compared between machines.
 
 #include <cstdint>
@@ -226,6 +229,7 @@ class ConfigWriter {
 std::filesystem::path PrepareBoard(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "lists");
   std::filesystem::create_directories(dir / "work");
+  ConfigWriter(dir / "CONF000.CFG", "no directories");
   return dir;
 }
 
@@ -265,6 +269,20 @@ void MakeMany(const std::filesystem::path& dir, unsigned dirs, unsigned lines) {
     if (n % 100 == 0) config.Line(";B");
   }
   std::printf("many: %u listings, %llu bytes\n", dirs, static_cast<unsigned long long>(total));
+}
+
+// `dirs` listings of about `bytes` bytes each, in one conference.
+void MakeFiles(const std::filesystem::path& dir, unsigned dirs, std::uint64_t bytes) {
+  ConfigWriter config(PrepareBoard(dir) / "CONF001.CFG", "listings of one size");
+  std::uint64_t total = 0;
+  for (unsigned n = 1; n <= dirs; ++n) {
+    const std::string name = NumberedName("F", n, 5);
+    Output out(dir / "lists" / name);
+    ListingWriter(n).Fill(out, bytes, UINT64_MAX);
+    total += out.bytes();
+    config.Directory(n, name, "Listing " + std::to_string(n));
+  }
+  std::printf("files: %u listings, %llu bytes\n", dirs, static_cast<unsigned long long>(total));
 }
 
 // One line of `line_bytes` bytes with no line end (a file line, so it counts), and one
@@ -307,6 +325,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kelvo_make_board big DIR [--bytes 1G] [--listings 20]\n"
                "       kelvo_make_board many DIR [--dirs 1000] [--lines 36]\n"
+               "       kelvo_make_board files DIR [--dirs 2000] [--bytes 100K]\n"
                "       kelvo_make_board edge DIR [--line-bytes 200M] [--empty-lines 5000000]\n");
   return 2;
 }
@@ -316,8 +335,12 @@ int Main(int argc, char** argv) {
   const std::string kind = argv[1];
   const std::filesystem::path dir = argv[2];
   std::map<std::string, std::uint64_t> values = {
-      {"--bytes", 1ULL << 30},        {"--listings", 20},        {"--dirs", 1000}, {"--lines", 36},
-      {"--line-bytes", 200ULL << 20}, {"--empty-lines", 5000000}};
+      {"--bytes", kind == "files" ? 100ULL << 10 : 1ULL << 30},
+      {"--listings", 20},
+      {"--dirs", kind == "files" ? 2000 : 1000},
+      {"--lines", 36},
+      {"--line-bytes", 200ULL << 20},
+      {"--empty-lines", 5000000}};
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!values.count(argv[i])) return Usage();
     values[argv[i]] = ParseCount(argv[i + 1]);
@@ -327,6 +350,8 @@ int Main(int argc, char** argv) {
   } else if (kind == "many") {
     MakeMany(dir, static_cast<unsigned>(values["--dirs"]),
              static_cast<unsigned>(values["--lines"]));
+  } else if (kind == "files") {
+    MakeFiles(dir, static_cast<unsigned>(values["--dirs"]), values["--bytes"]);
   } else if (kind == "edge") {
     MakeEdge(dir, values["--line-bytes"], values["--empty-lines"]);
   } else {

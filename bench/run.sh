@@ -2,9 +2,11 @@
 # Kelvo's benchmark: builds Kelvo in Release, writes synthetic boards, measures Kelvo against
 # baselines on the same files (warm page cache, several rounds) and prints one table.
 #
-#   bench/run.sh [--quick] [--rounds N] [--build-dir DIR] [--scratch DIR] [--clean] [--loop]
+#   bench/run.sh [--quick] [--check] [--rounds N] [--build-dir DIR] [--scratch DIR] [--clean]
+#                [--loop]
 #
 #   --quick      tiny boards and one round: a smoke test of the benchmark itself
+#   --check      exit with status 1 when a target is missed
 #   --rounds N   timed rounds per measurement (default 5, after one warm-up round)
 #   --build-dir  where Kelvo is built (default build-release/ in the source tree)
 #   --scratch    where the boards are written (default bench-boards/ in the build dir);
@@ -15,8 +17,9 @@
 # Timing uses hyperfine when it is installed, else a loop over `date +%s%N`; peak memory
 # comes from /usr/bin/time -v; the terminal board needs tmux. A full run may install the
 # missing ones with apt-get when it runs as root. The table is also written to
-# results.txt in the scratch directory. The exit status is 0 whenever the run completed,
-# whatever the ratios.
+# results.txt in the scratch directory. The system calls a listing costs come from
+# `strace -c` (where installed). The exit status is 0 whenever the run completed, whatever
+# the ratios, unless --check is given.
 set -euo pipefail
 export LC_ALL=C
 
@@ -24,6 +27,7 @@ usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0";
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 QUICK=0
+CHECK=0
 ROUNDS=5
 BUILD=$ROOT/build-release
 SCRATCH=
@@ -32,6 +36,7 @@ LOOP=0
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) QUICK=1 ;;
+    --check) CHECK=1 ;;
     --rounds) ROUNDS=$2; shift ;;
     --build-dir) BUILD=$2; shift ;;
     --scratch) SCRATCH=$2; shift ;;
@@ -70,6 +75,7 @@ install_missing() {
   command -v hyperfine >/dev/null || packages+=(hyperfine)
   [ -x /usr/bin/time ] || packages+=(time)
   command -v tmux >/dev/null || packages+=(tmux)
+  command -v strace >/dev/null || packages+=(strace)
   [ ${#packages[@]} -gt 0 ] || return 0
   if [ "$QUICK" = 1 ] || [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
     note "not installed: ${packages[*]} (falling back where possible)"
@@ -249,7 +255,7 @@ print_table() {
   local rss_max=0 r
   printf 'Kelvo benchmark (%s rounds after %s warm-up, %s), %s\n' "$ROUNDS" "$WARMUP" \
     "$TIMER" "$(date -u +%F)"
-  printf 'Machine: %s\n' "$(machine)"
+  printf 'Machine: %s; load average %s\n' "$(machine)" "$LOAD"
   printf 'Source: %s\n\n' "$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)"
   printf '| board | run | Kelvo | baseline | ratio | target | met | peak RSS (KiB) |\n'
   printf '| --- | --- | ---: | ---: | ---: | --- | --- | ---: |\n'
@@ -259,28 +265,77 @@ print_table() {
       "$base${bt:+ $bt}" "$ratio" "$target" "$met" "$rss"
     [ "$rss" = - ] || [ -z "$rss" ] || rss_max=$(larger "$rss_max" "$rss")
   done
-  printf '\nPeak RSS over all boards: %s KiB (target < 16384 KiB: %s)\n' "$rss_max" \
-    "$(at_most "$rss_max" 16383 | sed 's/yes/met/; s/NO/MISSED/')"
+  printf '\nPeak RSS over all boards: %s KiB (target <= 8192 KiB: %s)\n' "$rss_max" \
+    "$(at_most "$rss_max" 8192 | sed 's/yes/met/; s/NO/MISSED/')"
+}
+
+# missed: true when a row missed its target or a run's peak RSS went over 8 MiB.
+missed() {
+  local r
+  for r in "${ROWS[@]}"; do
+    IFS=$'\037' read -r board what kt base bt ratio target met rss <<<"$r"
+    [ "$met" != NO ] || return 0
+    [ "$rss" = - ] || [ -z "$rss" ] || [ "$(at_most "$rss" 8192)" = yes ] || return 0
+  done
+  return 1
 }
 
 # ---------------------------------------------------------------------------- boards
 
+# compare BOARD WHAT DIR KELVO-ARGS BASELINE-NAME BASELINE-COMMAND TARGET: one row of Kelvo
+# against a baseline on the same files.
+compare() {
+  local board=$1 what=$2 dir=$3 args=$4 base=$5 command=$6 target=$7 kt bt rss r
+  kt=$(measure "$dir" "$K $args")
+  bt=$(measure "$dir" "$command")
+  [ -f "$dir/MENU.TXT" ] || { note "Kelvo wrote no menu in $dir"; exit 1; }
+  # shellcheck disable=SC2086  # the arguments are words
+  rss=$(peak_rss "$dir" $args)
+  r=$(ratio "${kt%% *}" "${bt%% *}")
+  if [ "$target" = "RSS only" ]; then
+    row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "$target" "" "$rss"
+  else
+    row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "<= $target" \
+      "$(at_most "$r" "$target")" "$rss"
+  fi
+}
+
 bench_big() {
-  local dir=$SCRATCH/big kt bt rss
-  kt=$(measure "$dir" "$K CONF001.CFG")
-  bt=$(measure "$dir" "wc -l lists/*.LST")
-  [ -f "$dir/MENU.TXT" ] || { note "Kelvo wrote no menu on the big board"; exit 1; }
-  rss=$(peak_rss "$dir" CONF001.CFG)
-  local r
-  r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 1 "count $BIG_TEXT" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" "$r" "<= 1.5" \
-    "$(at_most "$r" 1.5)" "$rss"
-  kt=$(measure "$dir" "$K CONF001.CFG /B")
-  bt=$(measure "$dir" 'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done')
-  rss=$(peak_rss "$dir" CONF001.CFG /B)
-  r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 1 "/B copy and count" "$(show_time "$kt")" "cat" "$(show_time "$bt")" "$r" "<= 1.5" \
-    "$(at_most "$r" 1.5)" "$rss"
+  local dir=$SCRATCH/big
+  compare 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.5
+  compare 1 "/B copy and count" "$dir" "CONF001.CFG /B" cat \
+    'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done' 1.5
+}
+
+# bench_files BOARD NAME TEXT: a board of many listings of one size, counted with /M (the
+# header files are the same few hundred bytes whatever a listing holds).
+bench_files() {
+  compare "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" 1.2
+}
+
+# syscalls DIR ARGS...: the system calls of one run of Kelvo in DIR (strace -c, all threads).
+syscalls() {
+  local dir=$1 out
+  shift
+  out=$(mktemp "$SCRATCH/strace.XXXXXX")
+  (cd "$dir" && strace -f -c -o "$out" "$KELVO" "$@" >/dev/null)
+  awk '$NF == "total" { print $4 }' "$out"
+  rm -f "$out"
+}
+
+# bench_syscalls BOARD NAME LISTINGS: the system calls a listing costs, as the difference
+# between the whole board and a configuration that names no directory, over the listings.
+bench_syscalls() {
+  local dir=$SCRATCH/$2 all none per
+  if ! command -v strace >/dev/null; then
+    row "$1" "system calls a listing, /M" "-" "" "" "-" "<= 8" "no strace" ""
+    return
+  fi
+  all=$(syscalls "$dir" CONF001.CFG /M)
+  none=$(syscalls "$dir" CONF000.CFG /M)
+  per=$(awk -v a="$all" -v n="$none" -v k="$3" 'BEGIN { printf "%.1f", (a - n) / k }')
+  row "$1" "system calls a listing, /M ($all for the board)" "" "" "" "$per" "<= 8" \
+    "$(at_most "$per" 8)" ""
 }
 
 # per_directory "median min max" K: the same divided by K.
@@ -289,44 +344,35 @@ per_directory() {
     printf "%.9f %.9f %.9f", a[1] / k, a[2] / k, a[3] / k }'
 }
 
-# bench_many [/M]: the time per directory at each size, and the slowest over the fastest.
+# bench_many BOARD [/M]: the time per directory at each size, and the slowest over the fastest.
 bench_many() {
-  local option=${1:-} k per rss lo='' hi='' r label=
+  local board=$1 option=${2:-} k per rss lo='' hi='' r label=
   [ -z "$option" ] || label=" $option (no header files)"
   for k in "${MANY[@]}"; do
     per=$(per_directory "$(measure "$SCRATCH/many-$k" "$K CONF001.CFG${option:+ $option}")" "$k")
     rss=$(peak_rss "$SCRATCH/many-$k" CONF001.CFG ${option:+"$option"})
     lo=$(smaller "${lo:-9e9}" "${per%% *}")
     hi=$(larger "${hi:-0}" "${per%% *}")
-    row 2 "per directory, $k dirs$label" "$(show_time "$per")" "" "" "" "" "" "$rss"
+    row "$board" "per directory, $k dirs$label" "$(show_time "$per")" "" "" "" "" "" "$rss"
   done
   r=$(ratio "$hi" "$lo")
   if [ -z "$option" ]; then
-    row 2 "per directory, slowest / fastest" "" "" "" "$r" "<= 1.2" "$(at_most "$r" 1.2)" ""
+    row "$board" "per directory, slowest / fastest" "" "" "" "$r" "<= 1.2" "$(at_most "$r" 1.2)" ""
   else
-    row 2 "per directory$label, slowest / fastest" "" "" "" "$r" "info" "" ""
+    row "$board" "per directory$label, slowest / fastest" "" "" "" "$r" "info" "" ""
   fi
 }
 
 bench_edge() {
-  local dir=$SCRATCH/edge kt bt rss r
-  kt=$(measure "$dir" "$K CONF002.CFG")
-  bt=$(measure "$dir" "wc -l lists/LONGLINE.LST")
-  rss=$(peak_rss "$dir" CONF002.CFG)
-  r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 3 "one line of $LINE_TEXT, no line end" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" \
-    "$r" "RSS only" "" "$rss"
-  kt=$(measure "$dir" "$K CONF003.CFG")
-  bt=$(measure "$dir" "wc -l lists/EMPTY.LST")
-  rss=$(peak_rss "$dir" CONF003.CFG)
-  r=$(ratio "${kt%% *}" "${bt%% *}")
-  row 3 "$EMPTY_TEXT empty lines" "$(show_time "$kt")" "wc -l" "$(show_time "$bt")" "$r" \
-    "RSS only" "" "$rss"
+  local dir=$SCRATCH/edge
+  compare "$1" "one line of $LINE_TEXT, no line end" "$dir" CONF002.CFG "wc -l" \
+    "wc -l lists/LONGLINE.LST" "RSS only"
+  compare "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" "wc -l lists/EMPTY.LST" 8
 }
 
 bench_terminal() {
   if ! command -v tmux >/dev/null; then
-    row 4 "terminal (tmux 80x25) vs file" "-" "to a file" "-" "-" "<= 1.2" "no tmux" "-"
+    row "$1" "terminal (tmux 80x25) vs file" "-" "to a file" "-" "-" "<= 1.2" "no tmux" "-"
     return
   fi
   local out tt ft rss r
@@ -335,7 +381,7 @@ bench_terminal() {
   ft=$(sed -n 2p <<<"$out")
   rss=$(sed -n 3p <<<"$out")
   r=$(ratio "${tt%% *}" "${ft%% *}")
-  row 4 "big board in tmux 80x25" "$(show_time "$tt")" "to a file" "$(show_time "$ft")" "$r" \
+  row "$1" "board 1 in tmux 80x25" "$(show_time "$tt")" "to a file" "$(show_time "$ft")" "$r" \
     "<= 1.2" "$(at_most "$r" 1.2)" "${rss:--}"
 }
 
@@ -346,28 +392,37 @@ build
 TIMER=hyperfine
 if [ "$LOOP" = 1 ] || ! command -v hyperfine >/dev/null; then TIMER="date loop"; fi
 K=$(printf %q "$KELVO")
+LOAD=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)
 if [ "$QUICK" = 1 ]; then
   make_board big big --bytes 4M --listings 4
+  FILES=50
   MANY=(50 100 200)
   make_board edge edge --line-bytes 2M --empty-lines 20000
   BIG_TEXT="4 listings, 4 MiB" LINE_TEXT="2 MiB" EMPTY_TEXT="20,000"
 else
-  make_board big big --bytes 1G --listings 20
+  make_board big big --bytes 200M --listings 20
+  FILES=2000
   MANY=(1000 5000 20000)
   make_board edge edge --line-bytes 200M --empty-lines 5000000
-  BIG_TEXT="20 listings, 1 GiB" LINE_TEXT="200 MiB" EMPTY_TEXT="5,000,000"
+  BIG_TEXT="20 listings, 200 MiB" LINE_TEXT="200 MiB" EMPTY_TEXT="5,000,000"
 fi
+make_board files-100k files --dirs "$FILES" --bytes 100K
+make_board files-1k files --dirs "$FILES" --bytes 1K
 for k in "${MANY[@]}"; do make_board "many-$k" many --dirs "$k" --lines 36; done
 
 note "board 1: big listings"
 bench_big
-note "board 2: many directories"
-bench_many
-bench_many /M
-note "board 3: a long line, many empty lines"
-bench_edge
-note "board 4: on a terminal"
-bench_terminal
+note "boards 2 and 3: many listings of one size"
+bench_files 2 files-100k "$FILES x 100 KiB"
+bench_files 3 files-1k "$FILES x 1 KiB"
+bench_syscalls 3 files-1k "$FILES"
+note "board 4: many directories"
+bench_many 4
+bench_many 4 /M
+note "board 5: a long line, many empty lines"
+bench_edge 5
+note "board 6: on a terminal"
+bench_terminal 6
 
 print_table | tee "$SCRATCH/results.txt"
 if [ "$CLEAN" = 1 ]; then
@@ -375,5 +430,9 @@ if [ "$CLEAN" = 1 ]; then
   note "(boards, log and table removed)"
 else
   note "(details in $LOG; table in $SCRATCH/results.txt)"
+fi
+if [ "$CHECK" = 1 ] && missed; then
+  note "a target was missed"
+  exit 1
 fi
 exit 0
