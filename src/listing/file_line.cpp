@@ -36,6 +36,7 @@ double FileLineSize(std::string_view head) {
   const std::string_view field = head.substr(12, 9);
   std::uint64_t size = 0;
   if (ReadPlainSizeField(field, &size)) return static_cast<double>(size);
+  if (SizeFieldIsZero(field)) return 0;
   return config::NumberFromText(field);
 }
 

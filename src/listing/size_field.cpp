@@ -66,4 +66,13 @@ bool ReadPlainSizeField(std::string_view field, std::uint64_t* size) {
   }
 }
 
+bool SizeFieldIsZero(std::string_view field) {
+  for (const char c : field) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    const bool digit = c >= '0' && c <= '9';
+    return !digit && c != '+' && c != '-' && c != '.' && c != '&';
+  }
+  return true;
+}
+
 }  // namespace kelvo::listing

@@ -11,4 +11,9 @@ namespace kelvo::listing {
 /// together, without a branch per character.
 bool ReadPlainSizeField(std::string_view field, std::uint64_t* size);
 
+/// True when a size field reads as 0 without being read: its first byte that is not a
+/// blank, tab or line feed (if any) cannot begin a number, being no digit, sign, point
+/// or "&". The cheap test before the general reading of a field that is not plain.
+bool SizeFieldIsZero(std::string_view field);
+
 }  // namespace kelvo::listing

@@ -72,5 +72,35 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
   }
 }
 
+TEST(SizeFieldTest, ZeroWithoutReadingOnlyWhereNoNumberCanBegin) {
+  struct Case {
+    const char* field;
+    bool zero;
+  };
+  const Case cases[] = {
+      {"", true},           {"         ", true},  {"   <DIR>", true},   {" \t\nX1234", true},
+      {"ABCDEFGH1", true},  {"  ,123   ", true},  {"  E5     ", true},  {"     \x80 1", true},
+      {"      123", false}, {"   -12   ", false}, {"  +7     ", false}, {"  .5     ", false},
+      {"  &H1F   ", false}, {" \t 9", false},     {"&", false},         {"0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(SizeFieldIsZero(c.field), c.zero);
+  }
+}
+
+// A field that the cheap test calls zero reads as zero in full, whatever its bytes.
+TEST(SizeFieldTest, ZeroWithoutReadingAgreesWithTheGeneralReading) {
+  std::mt19937 random(5);
+  const std::string alphabet = "0123456789 \t\n+-.&HhOoEeDd,:<>/AZaz\x80\xff";
+  for (int i = 0; i < 200000; ++i) {
+    std::string field(1 + random() % 9, ' ');
+    for (char& c : field) c = alphabet[random() % alphabet.size()];
+    if (SizeFieldIsZero(field)) {
+      ASSERT_EQ(config::NumberFromText(field), 0.0) << field;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::listing
