@@ -8,7 +8,6 @@
 
 #include "console/make_display.h"
 #include "console/screen.h"
-#include "control/driver.h"
 #include "control/program_options.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
@@ -16,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/tone.h"
+#include "run/board_run.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ void Run(const std::vector<std::string>& arguments) {
 
   console::Screen screen;
   console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
-  control::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
-  control::RunKelvo(arguments, services, screen, *shown.display);
+  run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
+  run::RunKelvo(arguments, services, screen, *shown.display);
 }
 
 }  // namespace

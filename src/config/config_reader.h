@@ -1,30 +1,53 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "control/run.h"
+#include "platform/error_number.h"
 
 namespace kelvo::config {
 
 /// Longest configuration line kept; the bytes of a longer line past it are not used.
 inline constexpr std::size_t kConfigLineLimit = 64 * 1024;
 
-/// Reads configuration lines 1 and 2 (board name; menu path and header directory) and
-/// opens the new menu. A second line without a comma ends the run.
-void ReadConfigHeader(control::Run& run);
+/// The record that each directory line of the configuration fills.
+struct DirectoryLine {
+  double dir_number = 0;        ///< held with single precision
+  std::string dir_number_text;  ///< three characters once a line with a number was read
+  std::string listing_name;
+  std::string dir_description;
+};
 
-/// Reads one further configuration line and carries it out: a directory line, or one of
-/// the ";S", ";B", ";M" and ";H" commands; other ";" lines are comments.
-void DispatchConfigLine(control::Run& run);
+/// What configuration line 2 names: the menu and the folder of the header files.
+struct HeaderPaths {
+  std::string menu_path;  ///< up to the first comma
+  std::string work_dir;   ///< after it, written with its trailing "\"
+};
 
-/// Splits a directory line into `dir`: the number before the first comma (a line that
-/// begins with a comma keeps the number text it had), the listing name up to the second,
-/// the description after it. Returns 0, or the error number of a line that cannot be
-/// split: 5 for fewer than two commas, 6 for a number beyond single precision.
-int SplitDirectoryLine(std::string_view line, control::DirectoryLine& dir);
+/// What a configuration line after the first two asks for.
+enum class ConfigLineKind {
+  kDirectory,   ///< number, listing name, description
+  kSubtotal,    ///< ";S"
+  kBlank,       ///< ";B"
+  kMessage,     ///< ";M" with a text
+  kHeaderText,  ///< ";H"
+  kComment,     ///< any other line that begins with ";"
+};
 
 /// The board name of configuration line 1: outer blanks removed, at most 77 characters.
 std::string BbsNameFromLine(std::string_view line);
+
+/// Splits configuration line 2 at its first comma; nothing when it has none.
+std::optional<HeaderPaths> SplitHeaderPaths(std::string_view line);
+
+/// The kind of a configuration line; command letters in either case.
+ConfigLineKind KindOfConfigLine(std::string_view line);
+
+/// Splits a directory line into `dir`: the number before the first comma (a line that
+/// begins with a comma keeps the number text it had), the listing name up to the second,
+/// the description after it. Returns kNoError, or the error number of a line that cannot
+/// be split: 5 for fewer than two commas, 6 for a number beyond single precision.
+platform::ErrorNumber SplitDirectoryLine(std::string_view line, DirectoryLine& dir);
 
 }  // namespace kelvo::config

@@ -41,13 +41,13 @@ Channels::Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& b
     : files_(files), trap_(trap), boundary_(boundary) {}
 
 template <typename Operation>
-bool Channels::Step(Operation&& operation) {
+StepResult Channels::Step(Operation&& operation) {
   boundary_.AtBoundary();
   while (true) {
     const platform::ErrorNumber error = operation();
-    if (error == 0) return true;
+    if (error == platform::kNoError) return {};
     if (trap_.Handle(error, [this] { CloseAll(); }) == ErrorTrap::Verdict::kContinue) {
-      return false;
+      return {error};
     }
   }
 }
@@ -58,23 +58,24 @@ Channels::Slot* Channels::OpenSlot(int channel) {
   return slot.reader.attached() || slot.writer.attached() ? &slot : nullptr;
 }
 
-void Channels::OpenRead(int channel, const std::string& name) {
-  Step([&]() -> platform::ErrorNumber {
+StepResult Channels::OpenRead(int channel, const std::string& name) {
+  return Step([&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.OpenRead(name, &file)) return error;
     slots_[channel].reader.Attach(std::move(file));
-    return 0;
+    return platform::kNoError;
   });
 }
 
-void Channels::Create(int channel, const std::string& name) {
-  Step([&]() -> platform::ErrorNumber {
+StepResult Channels::Create(int channel, const std::string& name) {
+  return Step([&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.Create(name, &file)) return error;
     slots_[channel].writer.Attach(std::move(file));
-    return 0;
+    slots_[channel].write_error = platform::kNoError;
+    return platform::kNoError;
   });
 }
 
@@ -82,7 +83,8 @@ bool Channels::AtEnd(int channel) {
   // Nearly always the buffer already holds the next line: no step to take.
   if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) return false;
   bool at_end = true;
-  Step([&]() -> platform::ErrorNumber {
+  // A channel that is not open has no further line; that is all its failure says.
+  (void)Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.AtEnd(&at_end);
@@ -90,105 +92,118 @@ bool Channels::AtEnd(int channel) {
   return at_end;
 }
 
-std::size_t Channels::ReadLine(int channel, std::string* head, std::size_t keep) {
-  if (head) head->clear();
-  HeadSink sink(head, keep);
-  const bool read = Step([&]() -> platform::ErrorNumber {
+StepResult Channels::ReadLine(int channel, std::string* line, std::size_t keep) {
+  line->clear();
+  HeadSink sink(line, keep);
+  const StepResult read = Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLine(sink);
   });
-  if (read) return sink.length();
-  if (head) head->clear();
-  if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
-  return 0;
+  if (read.failed()) {
+    line->clear();
+    if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
+  }
+  return read;
 }
 
-bool Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
-                                std::size_t* length) {
+StepResult Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                                      std::size_t* length) {
   *length = 0;
-  const bool read = Step([&]() -> platform::ErrorNumber {
+  const StepResult read = Step([&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLineHead(keep, head, length);
   });
-  if (read) return true;
-  *head = {};
-  *length = 0;
-  if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
-  return false;
+  if (read.failed()) {
+    *head = {};
+    *length = 0;
+    if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
+  }
+  return read;
 }
 
-void Channels::CopyLine(int from, int to) {
+StepResult Channels::CopyLine(int from, int to) {
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
-    Step([] { return platform::kBadFileNumber; });
-    return;
+    return Step([] { return platform::kBadFileNumber; });
   }
   // Nearly every line lies whole in the read buffer: copied from there in one step.
   std::string_view line;
   if (in->reader.TakeBufferedLine(&line)) {
-    Step([&] { return out->writer.WriteLine(line); });
-    return;
+    return KeepWriteError(*out, Step([&] { return out->writer.WriteLine(line); }));
   }
   CopySink sink(out->writer);
-  if (!Step([&] { return in->reader.ReadLine(sink); })) {
+  const StepResult read = Step([&] { return in->reader.ReadLine(sink); });
+  if (read.failed()) {
     in->reader.MarkEnded();
-    return;
+    return read;
   }
-  Step([&] { return sink.error() ? sink.error() : out->writer.Write("\r\n", 2); });
+  return KeepWriteError(
+      *out, Step([&] { return sink.error() ? sink.error() : out->writer.Write("\r\n", 2); }));
 }
 
-void Channels::Write(int channel, std::string_view text) {
-  Step([&]() -> platform::ErrorNumber {
-    Slot* slot = OpenSlot(channel);
+StepResult Channels::Write(int channel, std::string_view text) {
+  Slot* slot = OpenSlot(channel);
+  const StepResult wrote = Step([&]() -> platform::ErrorNumber {
     if (!slot || !slot->writer.attached()) return platform::kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
+  return slot ? KeepWriteError(*slot, wrote) : wrote;
 }
 
-void Channels::Close(int channel) {
+StepResult Channels::KeepWriteError(Slot& slot, StepResult wrote) {
+  if (wrote.failed() && slot.write_error == platform::kNoError) slot.write_error = wrote.error;
+  return wrote;
+}
+
+StepResult Channels::Close(int channel) {
   Slot* slot = OpenSlot(channel);
-  if (!slot) {
-    Step([] { return platform::kBadFileNumber; });
-    return;
-  }
+  if (!slot) return Step([] { return platform::kBadFileNumber; });
   std::unique_ptr<platform::RawFile> file;
+  StepResult flushed;
   if (slot->writer.attached()) {
-    if (!Step([&] { return slot->writer.Flush(); })) slot->writer.Discard();
+    flushed = Step([&] { return slot->writer.Flush(); });
+    if (flushed.failed()) slot->writer.Discard();
     file = slot->writer.Detach();
   } else {
     file = slot->reader.Detach();
   }
-  Step([&]() -> platform::ErrorNumber {
-    if (!file) return 0;
+  const platform::ErrorNumber write_error = std::exchange(slot->write_error, platform::kNoError);
+  const StepResult closed = Step([&]() -> platform::ErrorNumber {
+    if (!file) return platform::kNoError;
     const platform::ErrorNumber error = file->Close();
     file.reset();
     return error;
   });
+  // The last failure is the one reported, as the operator saw it happen last.
+  if (closed.failed()) return closed;
+  if (flushed.failed()) return flushed;
+  return {write_error};
 }
 
 void Channels::CloseAll() {
   for (Slot& slot : slots_) {
     if (slot.writer.attached()) {
-      slot.writer.Flush();
-      slot.writer.Detach()->Close();
+      (void)slot.writer.Flush();
+      (void)slot.writer.Detach()->Close();
     }
-    if (slot.reader.attached()) slot.reader.Detach()->Close();
+    if (slot.reader.attached()) (void)slot.reader.Detach()->Close();
+    slot.write_error = platform::kNoError;
   }
 }
 
-void Channels::Fail(int error) {
-  Step([error] { return error; });
+StepResult Channels::Fail(platform::ErrorNumber error) {
+  return Step([error] { return error; });
 }
 
-void Channels::Delete(const std::string& name) {
-  Step([&] { return files_.Delete(name); });
+StepResult Channels::Delete(const std::string& name) {
+  return Step([&] { return files_.Delete(name); });
 }
 
-void Channels::Rename(const std::string& from, const std::string& to) {
-  Step([&] { return files_.Rename(from, to); });
+StepResult Channels::Rename(const std::string& from, const std::string& to) {
+  return Step([&] { return files_.Rename(from, to); });
 }
 
 }  // namespace kelvo::control

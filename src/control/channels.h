@@ -22,62 +22,85 @@ enum Channel : int {
 };
 
 /// Called between two steps of the work: where the keyboard traps take effect and the
-/// screen is brought up to date.
+/// screen is brought up to date. An Esc taken there ends the work by throwing RunStopped.
 class StepBoundary {
  public:
   virtual ~StepBoundary() = default;
+  /// Runs at the start of every file step.
   virtual void AtBoundary() = 0;
 };
 
-/// The file steps of a run on numbered channels. Every step goes through the error trap:
-/// a locked file is retried, a fatal error ends the run, any other failure abandons the
-/// step and sets `IoFailed`, which the caller tests with TakeFailure().
+/// What became of a file step that the error trap let the work go on after: done, or
+/// failed with an error of the continue group, the step abandoned. The caller looks at it
+/// right there; no other step ever sees it.
+struct [[nodiscard]] StepResult {
+  platform::ErrorNumber error = platform::kNoError;
+
+  /// True when the step was done.
+  bool ok() const { return error == platform::kNoError; }
+  /// True when the step failed and was abandoned.
+  bool failed() const { return !ok(); }
+  /// The error number as the failure reports show it ("53").
+  std::string error_text() const { return std::to_string(error); }
+};
+
+/// The file steps of a run on numbered channels. Every step starts at the step boundary
+/// and goes through the error trap: a locked file is waited for and retried, an error of
+/// the fatal group ends the run (the trap throws RunStopped), and any other failure
+/// abandons the step and comes back as a failed StepResult.
 class Channels {
  public:
   Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& boundary);
 
-  void OpenRead(int channel, const std::string& name);
-  void Create(int channel, const std::string& name);
+  /// Opens an existing file for reading on `channel`.
+  StepResult OpenRead(int channel, const std::string& name);
+  /// Creates (or empties) a file for writing on `channel`.
+  StepResult Create(int channel, const std::string& name);
   /// True when no further line can be read (also for a channel that is not open).
-  bool AtEnd(int channel);
-  /// Reads the next line; keeps its first `keep` bytes in `*head` and returns its length.
-  /// A failed read delivers nothing and ends the channel's lines.
-  std::size_t ReadLine(int channel, std::string* head, std::size_t keep = std::string::npos);
+  [[nodiscard]] bool AtEnd(int channel);
+  /// Reads the next line into `*line`, keeping its first `keep` bytes. A failed read
+  /// leaves `*line` empty and ends the channel's lines.
+  StepResult ReadLine(int channel, std::string* line, std::size_t keep = std::string::npos);
   /// Reads the lines of `channel` to its end, handing each line's first `keep` bytes (at
   /// most 64) and its length to `visit(head, length)`. Lines that lie whole in the read
   /// buffer are handed on with no step between them; the steps, and so the step
-  /// boundaries, come once a buffer. A read that fails ends the lines with `IoFailed` set.
+  /// boundaries, come once a buffer. A read that fails ends the lines.
   template <typename Visit>
-  void ReadLineHeads(int channel, std::size_t keep, Visit&& visit);
+  StepResult ReadLineHeads(int channel, std::size_t keep, Visit&& visit);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
-  void CopyLine(int from, int to);
-  void Write(int channel, std::string_view text);
-  void Close(int channel);
+  StepResult CopyLine(int from, int to);
+  /// Writes `text` to `channel`. A file one of whose writes failed is incomplete: its
+  /// Close reports that failure when the close itself goes well.
+  StepResult Write(int channel, std::string_view text);
+  /// Writes out and closes `channel`.
+  StepResult Close(int channel);
   /// Closes every open channel with what has been written to it; reports nothing.
   void CloseAll();
-  void Delete(const std::string& name);
-  void Rename(const std::string& from, const std::string& to);
+  /// Deletes file `name`.
+  StepResult Delete(const std::string& name);
+  /// Gives file `from` the name `to`, replacing any file of that name.
+  StepResult Rename(const std::string& from, const std::string& to);
 
   /// A step that is not a file operation failed with `error`: the error trap decides.
-  void Fail(int error);
-
-  /// Tests `IoFailed` and clears it.
-  bool TakeFailure() { return trap_.TakeFailure(); }
-  const std::string& error_number_text() const { return trap_.error_number_text(); }
+  StepResult Fail(platform::ErrorNumber error);
 
  private:
   struct Slot {
     LineReader reader{64 * 1024};  // fits the processor's cache: read, then scanned there
     WriteBuffer writer{64 * 1024};
+    platform::ErrorNumber write_error = platform::kNoError;  // the first failed write
   };
-  /// Runs one file step under the error trap; returns false when it failed and the
-  /// work continues.
+  /// Runs one file step under the error trap: done, or failed with the error that the
+  /// work continues after.
   template <typename Operation>
-  bool Step(Operation&& operation);
+  StepResult Step(Operation&& operation);
   /// Reads the next line in a step, keeping its first `keep` bytes (at most 64) in
   /// `*head`, valid until the channel's next read; false when the read failed, which ends
   /// the channel's lines.
-  bool ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep, std::size_t* length);
+  StepResult ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                              std::size_t* length);
+  /// Remembers the first failed write of `slot` for its close; returns `wrote`.
+  static StepResult KeepWriteError(Slot& slot, StepResult wrote);
   /// The slot of an open channel, or nullptr.
   Slot* OpenSlot(int channel);
 
@@ -88,19 +111,21 @@ class Channels {
 };
 
 template <typename Visit>
-void Channels::ReadLineHeads(int channel, std::size_t keep, Visit&& visit) {
+StepResult Channels::ReadLineHeads(int channel, std::size_t keep, Visit&& visit) {
   while (!AtEnd(channel)) {
     if (Slot* slot = OpenSlot(channel)) {
       std::string_view line;
       while (slot->reader.TakeBufferedLine(&line)) visit(line.substr(0, keep), line.size());
     }
-    if (AtEnd(channel)) return;
+    if (AtEnd(channel)) break;
     // A line that runs over the end of the buffer: read through a step of its own.
     std::string_view head;
     std::size_t length = 0;
-    if (!ReadLineHeadStep(channel, &head, keep, &length)) return;
+    const StepResult read = ReadLineHeadStep(channel, &head, keep, &length);
+    if (read.failed()) return read;
     visit(head, length);
   }
+  return {};
 }
 
 }  // namespace kelvo::control

@@ -1,9 +1,6 @@
 #include "control/command_line.h"
 
 #include "config/upper_case.h"
-#include "console/screen.h"
-#include "console/status_screen.h"
-#include "control/finish.h"
 
 namespace kelvo::control {
 
@@ -36,21 +33,6 @@ CommandLine ParseCommandTail(std::string_view tail) {
   const std::string_view last_seven = name.size() > 7 ? name.substr(name.size() - 7) : name;
   line.conference_code = std::string(last_seven.substr(0, 3));
   return line;
-}
-
-void ReadCommandLine(Run& run, std::string_view raw_tail) {
-  const std::string tail = NormaliseTail(raw_tail);
-  if (tail.empty()) {
-    console::ShowStatus(run.screen, std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
-    EndRun();
-  }
-  CommandLine line = ParseCommandTail(tail);
-  run.config_name = std::move(line.config_name);
-  run.conference_code = std::move(line.conference_code);
-  run.options = line.options;
-  run.screen.SetColours(14, 0);
-  run.screen.Locate(4, 23);
-  run.screen.Write(run.conference_code);
 }
 
 }  // namespace kelvo::control

@@ -4,15 +4,20 @@
 #include <string_view>
 #include <vector>
 
-#include "control/run.h"
-
 namespace kelvo::control {
+
+/// The options of the command line.
+struct Options {
+  bool menu_only = false;        ///< "/M": no header files
+  bool backup_listings = false;  ///< "/B": copy each listing to ".BAK" first
+  bool skip_menu_swap = false;   ///< "/T": leave the new menu under its work name
+};
 
 /// What the command tail says.
 struct CommandLine {
-  std::string config_name;
-  std::string conference_code;
-  Options options;
+  std::string config_name;      ///< the tail up to its first "/"
+  std::string conference_code;  ///< the first three of the name's last seven characters
+  Options options;              ///< the options found anywhere in the tail
 };
 
 /// The command tail as the arguments joined with single blanks.
@@ -22,9 +27,5 @@ std::string NormaliseTail(std::string_view tail);
 /// Splits a normalised, non-empty tail into the configuration name, the conference code
 /// and the options.
 CommandLine ParseCommandTail(std::string_view tail);
-
-/// Takes the command tail into `run` and shows the conference code; with an empty tail it
-/// shows the error and ends the run.
-void ReadCommandLine(Run& run, std::string_view tail);
 
 }  // namespace kelvo::control

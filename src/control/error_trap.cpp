@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 #include "console/status_screen.h"
-#include "control/run_end.h"
+#include "control/run_stopped.h"
 #include "platform/error_number.h"
 #include "platform/pause.h"
 
@@ -62,10 +62,7 @@ ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& clo
   } else {
     share_retry_budget_ = 50;
   }
-  if (!IsFatal(error)) {
-    io_failed_ = true;
-    return Verdict::kContinue;
-  }
+  if (!IsFatal(error)) return Verdict::kContinue;
   Fatal(error, close_all);
 }
 
@@ -80,7 +77,7 @@ void ErrorTrap::Fatal(int error, const std::function<void()>& close_all) {
   screen_.LineEnd();
   screen_.SetColours(7, 0);
   close_all();
-  throw RunEnded{};
+  throw RunStopped{RunStopped::Reason::kFatalError};
 }
 
 }  // namespace kelvo::control

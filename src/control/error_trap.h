@@ -12,9 +12,9 @@ class Pause;
 
 namespace kelvo::control {
 
-/// The run-wide policy for a failed file step: a locked file (70) is waited for and
-/// retried within a budget, the fatal group ends the run, anything else sets `IoFailed`
-/// for the code after the step to report.
+/// The run-wide policy for a failed step: a locked file (70) is waited for and retried
+/// within a budget, the fatal group ends the run, and the work goes on after anything
+/// else, the step that failed reporting it.
 class ErrorTrap {
  public:
   /// What the failed step does next.
@@ -22,23 +22,17 @@ class ErrorTrap {
 
   ErrorTrap(console::Screen& screen, platform::Pause& pause) : screen_(screen), pause_(pause) {}
 
-  /// Handles error number `error`. Returns kRetry after a wait, or kContinue with
-  /// `IoFailed` set; on the fatal path it shows the message, calls `close_all` and throws
-  /// RunEnded.
+  /// Handles error number `error`. Returns kRetry after a wait, or kContinue; on the
+  /// fatal path it shows the message, calls `close_all` and throws RunStopped.
   Verdict Handle(int error, const std::function<void()>& close_all);
 
   /// True when the fatal group holds `error`: a substring search in the fixed list, so
   /// the one-digit numbers 1, 2, 4, 5, 6, 7 and 8 are fatal too.
   static bool IsFatal(int error);
 
-  /// Tests `IoFailed` and clears it.
-  bool TakeFailure() {
-    const bool failed = io_failed_;
-    io_failed_ = false;
-    return failed;
-  }
-  bool io_failed() const { return io_failed_; }
+  /// The decimal text of the last error handled.
   const std::string& error_number_text() const { return error_number_text_; }
+  /// How many more waits a locked file may still cause.
   int share_retry_budget() const { return share_retry_budget_; }
 
   /// The fatal path for `error`, which never returns.
@@ -47,7 +41,6 @@ class ErrorTrap {
  private:
   console::Screen& screen_;
   platform::Pause& pause_;
-  bool io_failed_ = false;
   std::string error_number_text_;
   int share_retry_budget_ = 60;
 };

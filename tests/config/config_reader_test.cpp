@@ -30,7 +30,7 @@ TEST(SplitDirectoryLineTest, SplitsNumberListingAndDescription) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    control::DirectoryLine dir;
+    DirectoryLine dir;
     ASSERT_EQ(SplitDirectoryLine(c.line, dir), 0);
     EXPECT_FLOAT_EQ(static_cast<float>(dir.dir_number), static_cast<float>(c.number));
     EXPECT_EQ(dir.dir_number_text, c.number_text);
@@ -40,7 +40,7 @@ TEST(SplitDirectoryLineTest, SplitsNumberListingAndDescription) {
 }
 
 TEST(SplitDirectoryLineTest, ALineThatBeginsWithACommaKeepsTheNumberTextBefore) {
-  control::DirectoryLine dir;
+  DirectoryLine dir;
   ASSERT_EQ(SplitDirectoryLine(",C:\\MISC,Miscellany", dir), 0);
   EXPECT_EQ(dir.dir_number, 0);
   EXPECT_EQ(dir.dir_number_text, "");
@@ -52,7 +52,7 @@ TEST(SplitDirectoryLineTest, ALineThatBeginsWithACommaKeepsTheNumberTextBefore) 
 }
 
 TEST(SplitDirectoryLineTest, LinesThatCannotBeSplitGiveTheirErrorNumber) {
-  control::DirectoryLine dir;
+  DirectoryLine dir;
   EXPECT_EQ(SplitDirectoryLine("", dir), 5);
   EXPECT_EQ(SplitDirectoryLine("1 C:\\DIR1 no commas", dir), 5);
   EXPECT_EQ(SplitDirectoryLine("1,C:\\DIR1", dir), 5);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/screen.h"
-#include "control/run_end.h"
+#include "control/run_stopped.h"
 #include "support/fake_services.h"
 
 namespace kelvo::control {
@@ -32,12 +32,10 @@ TEST_F(ErrorTrapTest, TheFatalGroupIsASubstringSearch) {
   EXPECT_EQ(fatal, "1 2 4 5 6 7 8 51 55 58 61 68 70 71 72 74 76 ");
 }
 
-TEST_F(ErrorTrapTest, OtherErrorsSetIoFailedAndContinue) {
+TEST_F(ErrorTrapTest, OtherErrorsContinue) {
   for (int error : {3, 9, 14, 52, 53, 57, 62, 64, 67, 75}) {
     EXPECT_EQ(Handle(error), ErrorTrap::Verdict::kContinue) << error;
     EXPECT_EQ(trap_.error_number_text(), std::to_string(error));
-    EXPECT_TRUE(trap_.TakeFailure());
-    EXPECT_FALSE(trap_.io_failed());
   }
   EXPECT_TRUE(pause_.waits.empty());
   EXPECT_EQ(closes_, 0);
@@ -52,7 +50,7 @@ TEST_F(ErrorTrapTest, ALockedFileIsWaitedFor59TimesThenFatal) {
   }
   EXPECT_EQ(screen_.At(24, 2).foreground, 4);
   EXPECT_EQ(screen_.At(24, 2).background, 7);
-  EXPECT_THROW(Handle(70), RunEnded);
+  EXPECT_THROW(Handle(70), RunStopped);
   EXPECT_EQ(StatusRow().substr(1, 54), "(70)  Error: Premission denied (SHARE) Cannot Continue");
   std::vector<int> waits(59, 4);
   waits.push_back(5);
@@ -84,7 +82,7 @@ TEST_F(ErrorTrapTest, FatalErrorsShowTheirNumberedText) {
     testing::FakePause pause;
     ErrorTrap trap(screen, pause);
     int closes = 0;
-    EXPECT_THROW(trap.Handle(c.error, [&] { ++closes; }), RunEnded);
+    EXPECT_THROW(trap.Handle(c.error, [&] { ++closes; }), RunStopped);
     const std::string text = c.text;
     EXPECT_EQ(screen.RowText(24).substr(1, text.size()), text);
     EXPECT_EQ(pause.waits, std::vector<int>{5});

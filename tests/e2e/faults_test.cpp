@@ -105,10 +105,14 @@ TEST(FaultsTest, AHeaderNameThatIsADirectoryFinishesTheRunEarly) {
   EXPECT_EQ(board.Run("CONF001.CFG"), 0);
   EXPECT_NE(board.output().find("** ERR: FILE KLV001.001 ON OPEN!  ERR:75"), std::string::npos)
       << board.output();
-  const std::string menu = board.Read("MENU.TXT");  // the partial menu is put in place
+  // The partial menu is closed with its "@XFF" but keeps its work name: the callers keep
+  // the installed menu with all its directories.
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  const std::string menu = board.Read("MENU.TXT.NEW");
   EXPECT_NE(menu.find("First"), std::string::npos);
   EXPECT_EQ(menu.find("Second"), std::string::npos);
   EXPECT_EQ(menu.find("Totals"), std::string::npos);
+  EXPECT_EQ(menu.substr(menu.size() - 4), "@XFF");
   EXPECT_FALSE(board.Exists("KLV001.002"));
 }
 

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "console/ansi_grid.h"
-#include "console/display.h"
 #include "console/screen.h"
-#include "control/driver.h"
 #include "e2e/board_run.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
+#include "run/board_run.h"
 #include "support/fake_services.h"
 #include "support/lock_holder.h"
+#include "support/no_display.h"
 #include "support/temp_dir.h"
 
 namespace kelvo::e2e {
@@ -165,12 +165,6 @@ class TmuxPane {
 
 // ---- The model: the same run in-process, with the real file system -------------------
 
-class NoDisplay : public console::Display {
- public:
-  void Refresh(const console::Screen&) override {}
-  void Finish(const console::Screen&) override {}
-};
-
 // A keyboard whose Esc the test arms.
 class ArmedKeyboard : public platform::Keyboard {
  public:
@@ -204,9 +198,9 @@ class ModelRun {
     auto files = platform::FileSystem::Create();
     testing::FakeClock clock;
     testing::FakeTone tone;
-    control::Services services{*files, clock, keyboard, pause, tone};
-    NoDisplay display;
-    control::RunKelvo({config}, services, screen_, display);
+    run::Services services{*files, clock, keyboard, pause, tone};
+    testing::NoDisplay display;
+    run::RunKelvo({config}, services, screen_, display);
     return screen_;
   }
   const console::Screen& Run(const std::string& config) {

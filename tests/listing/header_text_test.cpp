@@ -1,8 +1,8 @@
+#include "listing/header_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "listing/header_file.h"
 
 namespace kelvo::listing {
 namespace {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "control/run.h"
+#include "run/run.h"
 
-namespace kelvo::listing {
+namespace kelvo::run {
 
 /// Processes the directory line in `run.dir`: its table row, the count of its listing's
 /// file lines and bytes (with a backup first under "/B"), its menu line, the subtotals
-/// and totals, and its header file.
-void ProcessDirectory(control::Run& run);
+/// and totals, and its header file. kFinish when the listing cannot be closed or the
+/// header file cannot be created.
+Next ProcessDirectory(Run& run);
 
 /// The ";S" command: the subtotal line, then the subtotals start again from zero.
-void SubtotalBreak(control::Run& run);
+void SubtotalBreak(Run& run);
 
-}  // namespace kelvo::listing
+}  // namespace kelvo::run

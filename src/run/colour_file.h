@@ -1,11 +1,12 @@
 #pragma once
 
-#include "control/run.h"
+#include "run/run.h"
 
-namespace kelvo::config {
+namespace kelvo::run {
 
 /// Reads the colour file (its name built from the configuration name, else "KELVO.COL")
 /// into the run's colour settings and menu box strings; without one, the defaults hold.
-void ReadColourFile(control::Run& run);
+/// A read that fails ends the reading: the settings read so far stand.
+void ReadColourFile(Run& run);
 
-}  // namespace kelvo::config
+}  // namespace kelvo::run

@@ -1,12 +1,11 @@
-#include "control/keyboard_traps.h"
+#include "run/keyboard_traps.h"
 
 #include "console/display.h"
-#include "control/finish.h"
-#include "control/run.h"
+#include "control/run_stopped.h"
 #include "platform/keyboard.h"
 #include "platform/tone.h"
 
-namespace kelvo::control {
+namespace kelvo::run {
 namespace {
 
 // Steps between two refreshes of the screen: a listing of millions of lines makes a step
@@ -17,17 +16,18 @@ constexpr unsigned kStepsPerRefresh = 256;
 
 void KeyboardTraps::AtBoundary() {
   if (++steps_ % kStepsPerRefresh == 0) display_.Refresh(screen_);
-  if (!run_) return;
+  if (!armed_) return;
   if (keyboard_.TakeLockPress()) SuppressLockKeys();
-  if (!shutting_down_ && keyboard_.TakeEscape()) {
-    shutting_down_ = true;  // the shutdown's own file steps pass boundaries too
-    UserShutdown(*run_);
+  if (keyboard_.TakeEscape()) {
+    // The shutdown's own steps close files without passing a boundary: no second Esc.
+    armed_ = false;
+    throw control::RunStopped{control::RunStopped::Reason::kUserShutdown};
   }
 }
 
 void KeyboardTraps::SuppressLockKeys() {
-  run_->tone.LockTone();
+  tone_.LockTone();
   keyboard_.SwitchLocksOff();
 }
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

@@ -15,7 +15,7 @@ class Pause;
 class Tone;
 }  // namespace kelvo::platform
 
-namespace kelvo::control {
+namespace kelvo::run {
 
 /// The platform services one run uses.
 struct Services {
@@ -32,4 +32,4 @@ struct Services {
 void RunKelvo(const std::vector<std::string>& arguments, Services& services,
               console::Screen& screen, console::Display& display);
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

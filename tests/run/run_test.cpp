@@ -4,24 +4,18 @@
 
 #include <string>
 
-#include "console/display.h"
 #include "console/screen.h"
-#include "control/driver.h"
+#include "run/board_run.h"
 #include "support/fake_services.h"
 #include "support/fault_file_system.h"
 #include "support/listings.h"
+#include "support/no_display.h"
 #include "support/temp_dir.h"
 
-namespace kelvo::control {
+namespace kelvo::run {
 namespace {
 
 using testing::Op;
-
-class NoDisplay : public console::Display {
- public:
-  void Refresh(const console::Screen&) override {}
-  void Finish(const console::Screen&) override {}
-};
 
 using testing::Listing;
 
@@ -56,7 +50,7 @@ class RunTest : public ::testing::Test {
   testing::FakePause pause_;
   testing::FakeTone tone_;
   console::Screen screen_;
-  NoDisplay display_;
+  testing::NoDisplay display_;
 };
 
 TEST_F(RunTest, ACleanRunSwapsTheMenuInAndShowsTheTotals) {
@@ -138,7 +132,8 @@ TEST_F(RunTest, AListingThatCannotBeClosedFinishesTheRunEarly) {
   files_.Fail(Op::kClose, "DIR1.LST", 57);
   Run();
   EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST ON CLOSE /1ST57")) << Screen();
-  const std::string menu = board_.Read("MENU.TXT");
+  EXPECT_FALSE(MenuSwapped());  // the partial menu keeps its work name
+  const std::string menu = board_.Read("MENU.TXT.NEW");
   EXPECT_EQ(menu.find("First"), std::string::npos);  // its row and the totals box are skipped
   EXPECT_EQ(menu.find("Totals"), std::string::npos);
   EXPECT_EQ(menu.substr(menu.size() - 6), "\r\n@XFF");
@@ -243,7 +238,8 @@ TEST_F(RunTest, AHeaderFileThatCannotBeCreatedFinishesTheRun) {
   Run({"BOARD.CFG"});
   EXPECT_TRUE(Shows("** ERR: FILE KLVARD.001 ON OPEN!  ERR:75")) << Screen();
   EXPECT_TRUE(Shows("Directories Updated: 001    Menu: MENU.TXT")) << Screen();
-  EXPECT_EQ(board_.Read("MENU.TXT").find("Totals"), std::string::npos);
+  EXPECT_FALSE(MenuSwapped());
+  EXPECT_EQ(board_.Read("MENU.TXT.NEW").find("Totals"), std::string::npos);
   EXPECT_EQ(files_.Calls(Op::kOpenRead, "DIR2.LST"), 0);
 }
 
@@ -256,4 +252,4 @@ TEST_F(RunTest, AHeaderFileThatCannotBeClosedIsReportedAndTheRunGoesOn) {
 }
 
 }  // namespace
-}  // namespace kelvo::control
+}  // namespace kelvo::run

@@ -1,0 +1,67 @@
+#include "run/config_lines.h"
+
+#include <string>
+
+#include "config/config_reader.h"
+#include "console/screen.h"
+#include "control/channels.h"
+#include "listing/header_text.h"
+#include "platform/tone.h"
+#include "run/directory.h"
+#include "run/menu_file.h"
+
+namespace kelvo::run {
+namespace {
+
+// The next configuration line; a line that cannot be read is taken as empty.
+std::string ReadConfigLine(Run& run) {
+  std::string line;
+  (void)run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit);
+  return line;
+}
+
+}  // namespace
+
+Next ReadConfigHeader(Run& run) {
+  run.bbs_name = config::BbsNameFromLine(ReadConfigLine(run));
+  run.menu_box = output::MenuBoxStrings::Drawn();
+  const std::optional<config::HeaderPaths> paths = config::SplitHeaderPaths(ReadConfigLine(run));
+  if (!paths) {
+    run.tone.Beep();
+    run.screen.Write("ERROR! HEADER PATH INFO MISSING IN CONFIG!");
+    run.screen.LineEnd();
+    return Next::kShutDown;
+  }
+  run.menu_path = paths->menu_path;
+  run.work_dir = paths->work_dir;
+  return OpenMenuFile(run);
+}
+
+Next DispatchConfigLine(Run& run) {
+  const std::string line = ReadConfigLine(run);
+  switch (config::KindOfConfigLine(line)) {
+    case config::ConfigLineKind::kDirectory:
+      break;
+    case config::ConfigLineKind::kSubtotal:
+      SubtotalBreak(run);
+      return Next::kGoOn;
+    case config::ConfigLineKind::kBlank:
+      WriteBlankLine(run);
+      return Next::kGoOn;
+    case config::ConfigLineKind::kMessage:
+      WriteMessageLine(run, line);
+      return Next::kGoOn;
+    case config::ConfigLineKind::kHeaderText:
+      run.header_text = listing::HeaderTextFromLine(line);
+      return Next::kGoOn;
+    case config::ConfigLineKind::kComment:
+      return Next::kGoOn;
+  }
+  // A line that cannot be split is an error of the fatal group: the trap ends the run.
+  if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, run.dir)) {
+    (void)run.files.Fail(error);
+  }
+  return ProcessDirectory(run);
+}
+
+}  // namespace kelvo::run

@@ -1,0 +1,89 @@
+#include "run/header_file.h"
+
+#include <string>
+
+#include "console/screen.h"
+#include "console/status_screen.h"
+#include "control/channels.h"
+#include "listing/header_text.h"
+#include "output/header_box.h"
+#include "platform/clock.h"
+
+namespace kelvo::run {
+namespace {
+
+// Copies channel 4 to `backup_name` on channel 3: the first step that failed, if any.
+control::StepResult CopyListing(Run& run, const std::string& backup_name) {
+  control::Channels& files = run.files;
+  if (const control::StepResult created = files.Create(control::kBackupChannel, backup_name);
+      created.failed()) {
+    return created;
+  }
+  control::StepResult copied;
+  while (copied.ok() && !files.AtEnd(control::kListingChannel)) {
+    copied = files.CopyLine(control::kListingChannel, control::kBackupChannel);
+  }
+  const control::StepResult closed = files.Close(control::kBackupChannel);
+  return closed.failed() ? closed : copied;
+}
+
+output::HeaderValues HeaderValuesOf(const Run& run) {
+  output::HeaderValues values;
+  values.header_text = run.header_text;
+  values.bbs_name = run.bbs_name;
+  values.dir_number = run.dir.dir_number;
+  values.description = run.dir.dir_description;
+  values.files = run.counters.dir_files;
+  values.bytes = run.counters.dir_bytes;
+  return values;
+}
+
+}  // namespace
+
+bool BackupListing(Run& run) {
+  control::Channels& files = run.files;
+  const std::string& listing_name = run.dir.listing_name;
+  run.screen.SetColours(4, 7);
+  console::ShowStatus(run.screen, "                         Backing Up: " + listing_name);
+  const std::string backup_name = listing_name + ".BAK";
+  // A failed backup is said at once, so no operator believes in a copy that is not there;
+  // the count still reads the whole listing.
+  if (const control::StepResult copied = CopyListing(run, backup_name); copied.failed()) {
+    console::ShowOnErrorLine(run.screen,
+                             "** ERR: FILE " + backup_name + " ON BACKUP " + copied.error_text());
+  }
+  // The listing was only read: a failed close loses nothing of it.
+  (void)files.Close(control::kListingChannel);
+  if (const control::StepResult opened = files.OpenRead(control::kListingChannel, listing_name);
+      opened.failed()) {
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" + opened.error_text());
+    return false;
+  }
+  return true;
+}
+
+Next WriteHeaderFile(Run& run) {
+  control::Channels& files = run.files;
+  const std::string name =
+      listing::HeaderFileName(run.work_dir, run.conference_code, run.dir.dir_number_text);
+  const control::StepResult created = files.Create(control::kHeaderChannel, name);
+  ++run.dirs_updated;
+  if (created.failed()) {
+    console::ShowOnErrorLine(run.screen,
+                             "** ERR: FILE " + name + " ON OPEN!  ERR:" + created.error_text());
+    return Next::kFinish;
+  }
+  run.screen.SetColours(0, 7);
+  console::ShowStatus(run.screen, "                      Writing: " + name);
+  // A failed write shows at the close, which reports the file as incomplete.
+  (void)files.Write(control::kHeaderChannel,
+                    output::HeaderFileContent(run.colours, HeaderValuesOf(run), run.clock.Now()));
+  if (const control::StepResult closed = files.Close(control::kHeaderChannel); closed.failed()) {
+    console::ShowOnErrorLine(run.screen,
+                             "** ERR: FILE " + name + " ON CLOSE " + closed.error_text());
+  }
+  return Next::kGoOn;
+}
+
+}  // namespace kelvo::run

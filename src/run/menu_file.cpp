@@ -1,0 +1,64 @@
+#include "run/menu_file.h"
+
+#include <string>
+
+#include "console/screen.h"
+#include "console/status_screen.h"
+#include "control/channels.h"
+#include "output/menu_lines.h"
+#include "run/colour_file.h"
+
+namespace kelvo::run {
+namespace {
+
+// A failed write leaves the new menu incomplete; its close at the finish says so and
+// keeps it from replacing the installed menu.
+void WriteMenu(Run& run, std::string_view text) {
+  (void)run.files.Write(control::kMenuChannel, text);
+}
+
+}  // namespace
+
+Next OpenMenuFile(Run& run) {
+  console::Screen& screen = run.screen;
+  screen.SetColours(14, 0);
+  screen.Locate(4, 50);
+  screen.Write(run.menu_path);
+  screen.Locate(8, 0);
+
+  const std::string work_name = run.menu_path + ".NEW";
+  if (const control::StepResult created = run.files.Create(control::kMenuChannel, work_name);
+      created.failed()) {
+    console::ShowOnErrorLine(
+        screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" + created.error_text());
+    return Next::kFinish;
+  }
+  WriteMenu(run, "@X00");
+  ReadColourFile(run);
+  if (run.colours.clear_menu_screen) WriteMenu(run, output::kMenuClearScreen);
+  WriteMenu(run, output::MenuHead(run.colours, run.menu_box, run.bbs_name));
+  return Next::kGoOn;
+}
+
+void WriteMenuRow(Run& run) {
+  WriteMenu(run, output::MenuRow(run.colours, run.dir.dir_number, run.dir.dir_description,
+                                 run.counters.dir_files, run.counters.dir_bytes));
+}
+
+void WriteMessageLine(Run& run, std::string_view line) {
+  WriteMenu(run, output::MenuMessageLine(run.colours, line));
+}
+
+void WriteSubtotalLine(Run& run) {
+  WriteMenu(run, output::MenuSubtotalLine(run.colours, run.counters.subtotal_files,
+                                          run.counters.subtotal_bytes));
+}
+
+void WriteBlankLine(Run& run) { WriteMenu(run, output::MenuBlankLine()); }
+
+void WriteTotalsBox(Run& run) {
+  WriteMenu(run,
+            output::MenuTotalsBox(run.colours, run.counters.total_files, run.counters.total_bytes));
+}
+
+}  // namespace kelvo::run
