@@ -1,12 +1,14 @@
-# The two commands an operator or developer needs:
+# The commands an operator or developer needs:
 #   make demo   builds Kelvo and runs it on the demo board (in a scratch copy)
 #   make test   builds Kelvo and runs every test
+#   make windows  cross-builds kelvo.exe into build-windows/ and runs the tests under wine
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
 DEMO_RUN ?= $(BUILD)/demo-run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build demo test bench install package clean
+.PHONY: all build demo test windows bench install package clean
 
 all: build
 
@@ -33,9 +35,17 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
 
+# Installs nothing: needs the MinGW-w64 posix g++, wine and GoogleTest's sources.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVO_BENCH=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
 # The benchmark (a few minutes, about 2.5 GB of boards): builds in Release in build-release/.
 bench:
 	bench/run.sh $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

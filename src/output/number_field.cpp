@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,22 @@ std::string Grouped(const std::string& digits) {
   return out;
 }
 
+// Rounds half away from zero, exactly, with no help from the C library: the libraries of
+// some compilers round the largest double below one half (0.49999999999999994) up to 1.
+double RoundHalfAwayFromZero(double value) {
+  constexpr double kAllWhole = 4503599627370496.0;  // 2^52: every double from here is whole
+  if (!(std::fabs(value) < kAllWhole)) return value;
+  const double whole = static_cast<double>(static_cast<std::int64_t>(value));  // toward zero
+  const double fraction = value - whole;  // exact: both lie within one unit of each other
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
+}
+
 // The text of a finite value without padding: "-" and the (grouped) digits.
 std::string FiniteText(double value, bool grouped) {
-  const double rounded = std::round(value);  // half away from zero
-  if (rounded == 0) return "0";              // also -0.4, which rounds to -0
+  const double rounded = RoundHalfAwayFromZero(value);
+  if (rounded == 0) return "0";  // also -0.4, which rounds to -0
   const std::string digits = WholeDigits(std::fabs(rounded));
   return (rounded < 0 ? "-" : "") + (grouped ? Grouped(digits) : digits);
 }

@@ -1,11 +1,11 @@
 #include "e2e/board_run.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/temp_dir.h"
 
 namespace kelvo::e2e {
 
@@ -35,9 +35,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 ScratchBoard::ScratchBoard() {
-  std::string pattern = (fs::temp_directory_path() / "kelvo-e2e-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
+  root_ = testing::MakeScratchDirectory("kelvo-e2e-");
+  if (root_.empty()) throw std::runtime_error("no scratch directory could be made");
   board_ = root_ / "board";
   fs::create_directories(board_);
 }
@@ -53,12 +52,9 @@ void ScratchBoard::CopyFrom(const fs::path& from) {
 
 int ScratchBoard::Run(const std::string& arguments, const std::string& fake_time) {
   const fs::path output_file = root_ / "output.txt";
-  std::string command = "cd '" + board_.string() + "' && ";
-  if (!fake_time.empty()) command += "faketime '" + fake_time + "' ";
-  command += "'" KELVO_BINARY "' " + arguments + " </dev/null >'" + output_file.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
+  const int status = RunKelvo(board_, arguments, fake_time, output_file);
   output_ = ReadFile(output_file);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 std::string Bytes(std::initializer_list<int> codes) {

@@ -34,9 +34,7 @@ class ScratchBoard {
     return std::filesystem::exists(board_ / relative);
   }
 
-  /// Runs the real kelvo binary in the board with `arguments` (passed through the shell,
-  /// so quote as needed), under `faketime` when `fake_time` is not empty, with standard
-  /// input from /dev/null; returns its exit status and keeps what it printed.
+  /// Runs the real kelvo binary in the board (see RunKelvo) and keeps what it printed.
   int Run(const std::string& arguments, const std::string& fake_time = "");
   const std::string& output() const { return output_; }
 
@@ -45,6 +43,15 @@ class ScratchBoard {
   std::filesystem::path board_;
   std::string output_;
 };
+
+/// Runs the real kelvo binary in directory `dir` with `arguments` as its command tail, with
+/// standard input empty and what it prints in `output_file`, at the local time `fake_time`
+/// where that is not empty and CanFakeTime(); returns its exit status (-1 if it did not
+/// exit by itself).
+int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
+             const std::string& fake_time, const std::filesystem::path& output_file);
+/// True when RunKelvo can set the time that kelvo sees.
+bool CanFakeTime();
 
 /// A string of bytes from a list of numbers (CP437 box characters in expected text).
 std::string Bytes(std::initializer_list<int> codes);

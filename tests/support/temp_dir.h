@@ -1,14 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,19 +14,33 @@
 
 namespace kelvo::testing {
 
-/// A fresh directory under TMPDIR (or /tmp), removed with everything in it at the end of
+/// Makes a new directory named `prefix` and a random suffix in the system's folder for
+/// temporary files (TMPDIR, or /tmp, on POSIX); returns its absolute path, empty if none
+/// could be made.
+inline std::filesystem::path MakeScratchDirectory(const std::string& prefix) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path dir = base / (prefix + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(dir, error)) return std::filesystem::absolute(dir);
+  }
+  return {};
+}
+
+/// A fresh directory for temporary files, removed with everything in it at the end of
 /// its scope. With `enter`, it is also the current directory for that scope.
 class TempDir {
  public:
   /// Creates the directory and, if `enter`, changes into it.
   explicit TempDir(bool enter = false) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kelvo-XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-      ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    path_ = MakeScratchDirectory("kelvo-").string();
+    if (path_.empty()) {
+      ADD_FAILURE() << "no scratch directory could be made";
       return;
     }
-    path_ = pattern;
     if (enter) {
       previous_ = std::filesystem::current_path().string();
       std::filesystem::current_path(path_);

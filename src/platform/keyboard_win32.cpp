@@ -1,0 +1,251 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/keyboard.h"
+
+namespace kelvo::platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// How often the reader looks at the lock keys and for the end of the run.
+constexpr DWORD kLookMs = 50;
+// How often a wait for a key looks for a termination request.
+constexpr auto kRequestCheck = std::chrono::milliseconds(50);
+// How long closing the console (or logging off) waits for the run to stop in order.
+constexpr DWORD kCloseGraceMs = 4000;
+
+// ---- Termination requests --------------------------------------------------------------
+
+// The number of termination requests so far (Ctrl-C, Ctrl-Break, the console closed);
+// the only thing the control handler changes.
+std::atomic<unsigned> termination_requests{0};
+// Set when the keyboard goes, so that a handler holding the process open lets it end.
+HANDLE keyboard_gone = nullptr;
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+  termination_requests.fetch_add(1, std::memory_order_relaxed);
+  // After these the system ends the process as soon as the handler returns: give the run
+  // the time to stop at its next step, as it does for Esc.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    if (keyboard_gone) ::WaitForSingleObject(keyboard_gone, kCloseGraceMs);
+  }
+  return TRUE;
+}
+
+// From construction to destruction the console's control events only count a request,
+// which the run takes as an Esc press.
+class TerminationRequests {
+ public:
+  TerminationRequests() {
+    if (!keyboard_gone) keyboard_gone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (keyboard_gone) ::ResetEvent(keyboard_gone);
+    installed_ = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
+  }
+  ~TerminationRequests() {
+    if (keyboard_gone) ::SetEvent(keyboard_gone);
+    if (installed_) ::SetConsoleCtrlHandler(OnControlEvent, FALSE);
+  }
+  TerminationRequests(const TerminationRequests&) = delete;
+  TerminationRequests& operator=(const TerminationRequests&) = delete;
+
+  static unsigned Count() { return termination_requests.load(std::memory_order_relaxed); }
+  // True once for every request (or several that came together) since the last call.
+  bool Take() {
+    const unsigned count = Count();
+    if (count == taken_) return false;
+    taken_ = count;
+    return true;
+  }
+
+ private:
+  bool installed_ = false;
+  unsigned taken_ = Count();
+};
+
+// ---- Lock keys -------------------------------------------------------------------------
+
+bool Toggled(int key) { return (::GetKeyState(key) & 1) != 0; }
+bool AnyLockOn() { return Toggled(VK_CAPITAL) || Toggled(VK_NUMLOCK); }
+
+// Presses and lets go of a toggle key, which switches its state.
+void PressKey(WORD key, bool extended) {
+  INPUT presses[2] = {};
+  for (INPUT& press : presses) {
+    press.type = INPUT_KEYBOARD;
+    press.ki.wVk = key;
+    press.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
+  }
+  presses[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  ::SendInput(2, presses, sizeof(INPUT));
+}
+
+// Keys that produce no key press of their own: shifts and the lock keys.
+bool IsModifier(WORD key) {
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- Keyboards -------------------------------------------------------------------------
+
+// Where there is no console to read: only termination requests come, as Esc presses.
+class SilentKeyboard final : public Keyboard {
+ public:
+  bool TakeEscape() override { return requests_.Take(); }
+  bool WaitForKey(int milliseconds) override {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+    const unsigned requests = TerminationRequests::Count();
+    while (TerminationRequests::Count() == requests) {
+      const auto now = SteadyClock::now();
+      if (now >= deadline) return false;
+      std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, kRequestCheck));
+    }
+    return true;
+  }
+
+ private:
+  TerminationRequests requests_;
+};
+
+// The console's input, read as key events by a thread of its own with line input and echo
+// off; the run only looks at flags that the thread sets. Esc is known by its key code.
+class ConsoleKeyboard final : public Keyboard {
+ public:
+  ConsoleKeyboard(HANDLE input, DWORD saved_mode)
+      : input_(input),
+        saved_mode_(saved_mode),
+        stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    locks_on_ = AnyLockOn();
+    reader_ = std::thread([this] { ReadKeys(); });
+  }
+  ~ConsoleKeyboard() override {
+    ::SetEvent(stop_);
+    reader_.join();
+    ::CloseHandle(stop_);
+    // Keys typed for Kelvo do not spill into the shell after it.
+    ::FlushConsoleInputBuffer(input_);
+    ::SetConsoleMode(input_, saved_mode_);
+  }
+  ConsoleKeyboard(const ConsoleKeyboard&) = delete;
+  ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
+
+  bool TakeEscape() override {
+    const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
+    return requests_.Take() || esc;
+  }
+
+  bool WaitForKey(int milliseconds) override {
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t seen = keys_;
+    const unsigned requests = TerminationRequests::Count();
+    while (keys_ == seen && TerminationRequests::Count() == requests) {
+      const auto now = SteadyClock::now();
+      if (now >= deadline) return false;
+      key_pressed_.wait_until(lock, std::min(deadline, now + kRequestCheck));
+    }
+    return true;
+  }
+
+  bool TakeLockPress() override {
+    return lock_press_.load(std::memory_order_relaxed) && lock_press_.exchange(false);
+  }
+
+  void SwitchLocksOff() override {
+    if (Toggled(VK_CAPITAL)) PressKey(VK_CAPITAL, false);
+    if (Toggled(VK_NUMLOCK)) PressKey(VK_NUMLOCK, true);
+    if (Toggled(VK_SCROLL)) PressKey(VK_SCROLL, false);
+  }
+
+ private:
+  void ReadKeys();
+  void Deliver(const KEY_EVENT_RECORD& key);
+  void LookAtLocks();
+
+  const HANDLE input_;
+  const DWORD saved_mode_;
+  const HANDLE stop_;
+  bool locks_on_ = false;  // reader thread only
+
+  std::atomic<bool> escape_{false};
+  std::atomic<bool> lock_press_{false};
+  std::mutex mutex_;
+  std::condition_variable key_pressed_;
+  std::uint64_t keys_ = 0;  // key presses so far, under mutex_
+
+  TerminationRequests requests_;
+  std::thread reader_;
+};
+
+void ConsoleKeyboard::Deliver(const KEY_EVENT_RECORD& key) {
+  if (!key.bKeyDown || IsModifier(key.wVirtualKeyCode)) return;
+  // With a lock on, Esc is not trapped: it is a key press like any other.
+  if (key.wVirtualKeyCode == VK_ESCAPE && !AnyLockOn()) {
+    escape_.store(true, std::memory_order_relaxed);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++keys_;
+  }
+  key_pressed_.notify_all();
+}
+
+// A lock press is trapped when Caps Lock or Num Lock comes on while both were off; a
+// press while a lock was already on toggles its lock normally.
+void ConsoleKeyboard::LookAtLocks() {
+  const bool before = locks_on_;
+  locks_on_ = AnyLockOn();
+  if (!before && locks_on_) lock_press_.store(true, std::memory_order_relaxed);
+}
+
+void ConsoleKeyboard::ReadKeys() {
+  const HANDLE watched[2] = {stop_, input_};
+  while (true) {
+    const DWORD ready = ::WaitForMultipleObjects(2, watched, FALSE, kLookMs);
+    if (ready == WAIT_OBJECT_0 || ready == WAIT_FAILED) return;
+    if (ready == WAIT_OBJECT_0 + 1) {
+      INPUT_RECORD events[64];
+      DWORD count = 0;
+      if (!::ReadConsoleInputW(input_, events, 64, &count)) return;
+      for (DWORD i = 0; i < count; ++i) {
+        if (events[i].EventType == KEY_EVENT) Deliver(events[i].Event.KeyEvent);
+      }
+    }
+    LookAtLocks();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Keyboard> Keyboard::Create() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD saved = 0;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {
+    return std::make_unique<SilentKeyboard>();
+  }
+  // Ctrl-C stays a control event (processed input); keys are read one by one, unechoed.
+  const DWORD mode =
+      (saved | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  ::SetConsoleMode(input, mode);
+  return std::make_unique<ConsoleKeyboard>(input, saved);
+}
+
+}  // namespace kelvo::platform
