@@ -1,32 +1,85 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/board_run.h"
 
 namespace kelvo::e2e {
+namespace {
 
-// The arguments are the command tail as it stands; there is no clock to set.
-int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
-             const std::string& /*fake_time*/, const std::filesystem::path& output_file) {
+// The words of `text` as the POSIX shell splits them: blanks separate words, and single
+// or double quotes keep blanks (and each other) within one.
+std::vector<std::string> ShellWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote) {
+        quote = 0;
+      } else {
+        word += c;
+      }
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      in_word = true;
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+// A Windows command line that the C runtime splits back into `words` (none of the tests'
+// words holds a quote or ends in a backslash).
+std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& words) {
+  std::wstring line = L"\"" + program + L"\"";
+  for (const std::string& word : words) {
+    const std::wstring wide = std::filesystem::path(word).wstring();
+    const bool quoted = word.empty() || word.find_first_of(" \t") != std::string::npos;
+    line += quoted ? L" \"" + wide + L"\"" : L" " + wide;
+  }
+  return line;
+}
+
+HANDLE Inherited(const std::filesystem::path& file, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE output = ::CreateFileW(output_file.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                               OPEN_EXISTING, 0, nullptr);
+  return ::CreateFileW(file.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// There is no clock to set: `fake_time` is not used.
+int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
+             const std::string& /*fake_time*/, const std::filesystem::path& output_file,
+             const std::filesystem::path& error_file) {
+  const HANDLE input = Inherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const HANDLE output = Inherited(output_file, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE error =
+      error_file.empty() ? output : Inherited(error_file, GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = output;
-  startup.hStdError = output;
+  startup.hStdError = error;
   const std::wstring binary = std::filesystem::path(KELVO_BINARY).wstring();
-  std::wstring command = L"\"" + binary + L"\" " + std::filesystem::path(arguments).wstring();
+  std::wstring command = CommandLine(binary, ShellWords(arguments));
   PROCESS_INFORMATION process = {};
   const BOOL started = ::CreateProcessW(binary.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, dir.wstring().c_str(), &startup, &process);
-  ::CloseHandle(output);
   ::CloseHandle(input);
+  ::CloseHandle(output);
+  if (error != output) ::CloseHandle(error);
   if (!started) return -1;
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;

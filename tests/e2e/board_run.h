@@ -44,12 +44,14 @@ class ScratchBoard {
   std::string output_;
 };
 
-/// Runs the real kelvo binary in directory `dir` with `arguments` as its command tail, with
-/// standard input empty and what it prints in `output_file`, at the local time `fake_time`
-/// where that is not empty and CanFakeTime(); returns its exit status (-1 if it did not
-/// exit by itself).
+/// Runs the real kelvo binary in directory `dir` with the command tail `arguments`, whose
+/// words are split and quoted as the POSIX shell does on every system; with standard
+/// input empty, standard output in `output_file` and standard error there too, or in
+/// `error_file` where one is given; at the local time `fake_time` where that is not empty
+/// and CanFakeTime(). Returns its exit status (-1 if it did not exit by itself).
 int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
-             const std::string& fake_time, const std::filesystem::path& output_file);
+             const std::string& fake_time, const std::filesystem::path& output_file,
+             const std::filesystem::path& error_file = {});
 /// True when RunKelvo can set the time that kelvo sees.
 bool CanFakeTime();
 

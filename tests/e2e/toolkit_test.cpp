@@ -1,9 +1,7 @@
 // The long options in front of the DOS tail, run on the real kelvo: the help and version
 // go to standard output, an unknown option's usage to standard error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "e2e/board_run.h"
@@ -16,15 +14,21 @@ struct Printed {
   std::string out, err;
 };
 
+// A program's printed text with its line ends as LF; the C runtime of Windows ends lines
+// with CR LF.
+std::string WithLfLineEnds(std::string text) {
+  std::string::size_type at = 0;
+  while ((at = text.find("\r\n", at)) != std::string::npos) text.erase(at, 1);
+  return text;
+}
+
 // Runs kelvo with `arguments` in `board`, keeping standard output and error apart.
 Printed RunApart(ScratchBoard& board, const std::string& arguments) {
-  const std::string command = "cd '" + board.dir().string() + "' && '" KELVO_BINARY "' " +
-                              arguments + " </dev/null >../out.txt 2>../err.txt";
-  const int status = std::system(command.c_str());
   Printed printed;
-  printed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  printed.out = ReadFile(board.dir() / "../out.txt");
-  printed.err = ReadFile(board.dir() / "../err.txt");
+  printed.status =
+      RunKelvo(board.dir(), arguments, "", board.dir() / "../out.txt", board.dir() / "../err.txt");
+  printed.out = WithLfLineEnds(ReadFile(board.dir() / "../out.txt"));
+  printed.err = WithLfLineEnds(ReadFile(board.dir() / "../err.txt"));
   return printed;
 }
 
