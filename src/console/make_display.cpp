@@ -1,5 +1,8 @@
 #include "console/make_display.h"
 
+#include <optional>
+#include <string>
+
 #include "console/plain_printer.h"
 #include "console/screen.h"
 #include "console/terminal_display.h"
@@ -39,12 +42,25 @@ class DrawingPause : public platform::Pause {
   const Screen& screen_;
 };
 
+// A terminal that shows fewer cells than the screen has would garble it.
+bool TooSmall(const platform::ConsoleOutput& output, std::string* why) {
+  const std::optional<platform::TerminalSize> size = output.Size();
+  if (!size || (size->columns >= kColumns && size->rows >= kRows)) return false;
+  *why = "kelvo: the terminal is " + std::to_string(size->columns) + " x " +
+         std::to_string(size->rows) + ", smaller than the " + std::to_string(kColumns) + " x " +
+         std::to_string(kRows) + " of the status screen: the log follows instead\n";
+  return true;
+}
+
 }  // namespace
 
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
                          platform::Pause& pause, Screen& screen) {
   DisplaySetup setup;
-  if (output.IsSmartTerminal()) {
+  std::string why;
+  const bool smart = output.IsSmartTerminal();
+  if (smart && TooSmall(output, &why)) output.Write(why);
+  if (smart && why.empty()) {
     auto terminal = std::make_unique<TerminalDisplay>(output, clock);
     setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen);
     setup.display = std::move(terminal);

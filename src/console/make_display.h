@@ -23,8 +23,9 @@ struct DisplaySetup {
   std::unique_ptr<platform::Pause> pause;
 };
 
-/// A smart terminal is drawn on; anything else gets plain lines as the screen finishes
-/// them. `pause` is the platform's pause, which the setup's pause waits with.
+/// A smart terminal of at least 80 x 25 is drawn on; a smaller one gets a line that says
+/// so, then the log, as does anything else. `pause` is the platform's pause, which the
+/// setup's pause waits with.
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
                          platform::Pause& pause, Screen& screen);
 

@@ -1,9 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace kelvo::platform {
+
+/// The size of a terminal in character cells.
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
 
 /// The process's standard output, where the status screen is shown.
 class ConsoleOutput {
@@ -15,6 +22,8 @@ class ConsoleOutput {
   virtual bool IsSmartTerminal() const = 0;
   /// True when the terminal's locale takes UTF-8.
   virtual bool IsUtf8() const = 0;
+  /// The terminal's size at the moment, where output goes to one that tells it.
+  virtual std::optional<TerminalSize> Size() const { return std::nullopt; }
   /// Writes all bytes, retrying short writes; failures are ignored (a screen cannot fail).
   virtual void Write(std::string_view bytes) = 0;
 };

@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,14 @@ class PosixConsoleOutput final : public ConsoleOutput {
 
   bool IsSmartTerminal() const override { return smart_; }
   bool IsUtf8() const override { return utf8_; }
+
+  std::optional<TerminalSize> Size() const override {
+    struct winsize size = {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+      return std::nullopt;
+    }
+    return TerminalSize{size.ws_col, size.ws_row};
+  }
 
   void Write(std::string_view bytes) override {
     const char* data = bytes.data();

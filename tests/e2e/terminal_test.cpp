@@ -88,6 +88,7 @@ class TmuxPane {
   struct Options {
     std::string locale = "C.UTF-8";
     bool background = false;  // run kelvo as `kelvo &` so that its pid is known
+    int columns = 80, rows = 25;
   };
 
   TmuxPane(const ScratchBoard& board, const std::string& arguments, const Options& options)
@@ -109,7 +110,8 @@ class TmuxPane {
     script += "mv " + File("status.new") + " " + File("status") + "\n";
     script += "exec sleep 120\n";  // ends with the pane, or soon after a pane lost early
     WriteFile(root_ / "run.sh", script);
-    started_ = Tmux("new-session -d -s kelvo -x 80 -y 25 " + Quote("sh " + File("run.sh"))) == 0;
+    started_ = Tmux("new-session -d -s kelvo -x " + std::to_string(options.columns) + " -y " +
+                    std::to_string(options.rows) + " " + Quote("sh " + File("run.sh"))) == 0;
   }
   ~TmuxPane() { Tmux("kill-server"); }
   TmuxPane(const TmuxPane&) = delete;
@@ -120,6 +122,11 @@ class TmuxPane {
   std::string Capture() const { return Output("capture-pane -p -e -N -t kelvo"); }
   /// The pane's text.
   std::string Text() const { return Output("capture-pane -p -N -t kelvo"); }
+  /// The pane's text with the lines that scrolled off it, wrapped lines joined; with their
+  /// colour sequences when `colours`.
+  std::string History(bool colours = false) const {
+    return Output(std::string("capture-pane -p -J -S - -N") + (colours ? " -e" : "") + " -t kelvo");
+  }
   bool WaitForText(const std::string& text) const {
     return WaitUntil([&] { return Text().find(text) != std::string::npos; });
   }
@@ -356,6 +363,23 @@ TEST_F(TerminalTest, AFinishedRunLeavesTheModelsScreenAndARestoredTerminal) {
     ExpectTerminalRestored(pane, status);
     EXPECT_NE(board.Read("menus/general/all-file-areas-menu.txt"), "the installed menu\r\n");
   }
+}
+
+// A terminal too small for the screen gets a line that says so, then the log, with no
+// escape sequence: the pane shows no colour.
+TEST_F(TerminalTest, ASmallTerminalGetsTheLog) {
+  TmuxPane pane(board_, "TERM001.CFG", {"C.UTF-8", false, 60, 20});
+  ASSERT_TRUE(pane.started());
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  const std::string text = pane.History();
+  EXPECT_EQ(text.rfind("kelvo: the terminal is 60 x 20, smaller than the 80 x 25 of the status "
+                       "screen: the log follows instead\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("Directories Updated:"), std::string::npos) << text;
+  EXPECT_EQ(pane.History(true), text);
+  EXPECT_TRUE(pane.ModesRestored());
 }
 
 // Needs no tmux: the run's standard output is a file.
