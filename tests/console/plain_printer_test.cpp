@@ -7,6 +7,10 @@
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "platform/console_output.h"
+#include "run/directory.h"
+#include "run/finish.h"
+#include "support/listings.h"
+#include "support/run_bench.h"
 
 namespace kelvo::console {
 namespace {
@@ -71,70 +75,29 @@ TEST(PlainPrinterTest, MapsCodePage437ToUtf8OrAscii) {
   }
 }
 
-// A whole run on a screen: one line per table row, error line and message, nothing of
-// the header box, the grey bar or the blank line ends.
+// The screen of a directory and the finish, as the run writes them: one line per table
+// row, error line and message, nothing of the grey bar or the blank line ends.
 TEST(PlainPrinterTest, PrintsOneLinePerRowErrorAndMessageOfARun) {
   FakeOutput output(false);
   PlainPrinter printer(output);
-  Screen screen;
-  screen.SetListener(&printer);
-  DrawStatusScreen(screen);
-  screen.SetColours(14, 0);
-  screen.Locate(4, 23);
-  screen.Write("001");
-  screen.Locate(4, 50);
-  screen.Write("MENU.TXT");
-  screen.Locate(8, 1);
-
-  screen.Locate(0, 3);
-  screen.Write("  1");
-  screen.Locate(0, 9);
-  screen.Write("FILES.LST");
-  screen.Locate(0, 33);
-  screen.Write("New Uploads");
-  screen.SetColours(17, 7);
-  ShowProcessing(screen);
-  screen.SetColours(14, 0);
-  for (const char* files : {"      1", "      2"}) {
-    screen.Locate(0, 57);
-    screen.Write(files);
-    screen.Locate(0, 65);
-    screen.Write("        1,000");
-  }
-  screen.Locate(0, 79);
-  screen.Write(" ");
-  screen.LineEnd();
-
-  screen.Locate(23, 2);
-  screen.Write("** ERR: FILE FILES.LST ON READ57");
-  screen.LineEnd();
-
-  screen.SetColours(1, 7);
-  ShowStatus(screen, Blanks(12) + "Directories Updated: /M  Menu: MENU.TXT");
-  screen.SetRegion(1, 25);
-  screen.Locate(24, 78);
-  screen.Write(" ");
-  screen.LineEnd();
-  screen.SetColours(0, 4);
-  screen.Locate(25, 2);
-  screen.Write(Blanks(77));
-  screen.SetColours(14, 4);
-  screen.Locate(25, 9);
-  screen.Write("Totals:");
-  screen.Locate(25, 57);
-  screen.Write("      2");
-  screen.Locate(25, 65);
-  screen.Write("        1,000");
-  screen.SetColours(7, 0);
-  screen.LineEnd();
+  testing::RunBench bench;
+  bench.screen.SetListener(&printer);
+  bench.OpenConfig();
+  bench.OpenMenu();
+  bench.board.files["FILES.LST"] = testing::Listing(2, 500);
+  bench.files.Fail(testing::Op::kClose, "KLVARD.001", 57);
+  bench.run.dir = {1, "001", "FILES.LST", "New Uploads"};
+  ASSERT_EQ(run::ProcessDirectory(bench.run), run::Next::kGoOn);
+  run::FinishRun(bench.run, run::FinishKind::kComplete);
 
   EXPECT_EQ(output.text,
             "Processing...\n"
             "1   FILES.LST" +
                 Blanks(15) + "New Uploads" + Blanks(19) + "2" + Blanks(9) +
                 "1,000\n"
-                "** ERR: FILE FILES.LST ON READ57\n"
-                "Directories Updated: /M  Menu: MENU.TXT\n"
+                "Writing: KLVARD.001\n"
+                "** ERR: FILE KLVARD.001 ON CLOSE 57\n"
+                "Directories Updated: 001    Menu: MENU.TXT\n"
                 "Totals:" +
                 Blanks(47) + "2" + Blanks(9) + "1,000\n");
 }

@@ -148,6 +148,17 @@ TEST_F(RunTest, AReadFailureEndsThatListingsCountAndTheRunGoesOn) {
   EXPECT_NE(board_.Read("MENU.TXT").find("Second"), std::string::npos);
 }
 
+TEST_F(RunTest, AColourFileWhoseReadsFailChangesNothingButTheColours) {
+  board_.Write("BOARD.COL", "BOXTOP=@X1F\r\n");
+  files_.Fail(Op::kRead, "BOARD.COL", 57);
+  Run();
+  EXPECT_FALSE(Shows("{missing}")) << Screen();
+  EXPECT_TRUE(MenuSwapped());
+  const std::string menu = board_.Read("MENU.TXT");
+  EXPECT_NE(menu.find("      3    @X07            300"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("Second"), std::string::npos);
+}
+
 TEST_F(RunTest, EscStopsTheRunWithoutRenamingAnything) {
   keyboard_.escape_at = 12;
   Run();

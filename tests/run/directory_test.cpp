@@ -1,0 +1,141 @@
+// A directory line through ProcessDirectory on a board in memory: what it counts, shows,
+// writes to the menu and leaves on disk, and where the run goes after it.
+#include "run/directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/menu_lines.h"
+#include "support/listings.h"
+#include "support/run_bench.h"
+
+namespace kelvo::run {
+namespace {
+
+using testing::Listing;
+using testing::Op;
+
+class ProcessDirectoryTest : public ::testing::Test, protected testing::RunBench {
+ protected:
+  ProcessDirectoryTest() { OpenMenu(); }
+
+  void SetDirectory(double number, const std::string& number_text) {
+    run.dir.dir_number = number;
+    run.dir.dir_number_text = number_text;
+    run.dir.listing_name = "DIR.LST";
+    run.dir.dir_description = "First";
+  }
+  // What the new menu holds so far.
+  std::string Menu() {
+    EXPECT_TRUE(channels.Close(control::kMenuChannel).ok());
+    return board.files["MENU.TXT.NEW"];
+  }
+  std::string Row(const std::string& description, double files, double bytes) const {
+    return output::MenuRow(run.colours, run.dir.dir_number, description, files, bytes);
+  }
+};
+
+TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
+  struct Case {
+    const char* what;
+    double number;
+    const char* number_text;
+    bool listing_there;
+    control::Options options;
+    double files, bytes;
+    const char* header;  // "" for none
+    bool backup;
+    const char* shown;
+  };
+  const control::Options none, menu_only{true, false, false}, backup{false, true, false};
+  const Case cases[] = {
+      {"counted", 7, "007", true, none, 3, 300, "KLVARD.007", false,
+       "    7   DIR.LST                 First                         3           300"},
+      {"number 0: no header file", 0, "007", true, none, 3, 300, "", false, "    0   DIR.LST"},
+      {"/M: no header file", 7, "007", true, menu_only, 3, 300, "", false, "    7   DIR.LST"},
+      {"/B: backed up first", 7, "007", true, backup, 3, 300, "KLVARD.007", true, "300"},
+      {"/B and number 0: no backup", 0, "000", true, backup, 3, 300, "", false, "300"},
+      {"missing", 7, "007", false, none, 0, 0, "KLVARD.007", false,
+       "    7   DIR.LST                  {missing}                    0            0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RunBench bench;
+    bench.OpenMenu();
+    if (c.listing_there) bench.board.files["DIR.LST"] = Listing(3, 100);
+    run::Run& r = bench.run;
+    r.options = c.options;
+    r.dir = {c.number, c.number_text, "DIR.LST", "First"};
+
+    EXPECT_EQ(ProcessDirectory(r), Next::kGoOn);
+    EXPECT_EQ(r.counters.dir_files, c.files);
+    EXPECT_EQ(r.counters.dir_bytes, c.bytes);
+    EXPECT_EQ(r.counters.total_bytes, c.bytes);
+    EXPECT_EQ(r.counters.subtotal_files, c.files);
+    EXPECT_TRUE(bench.Shows(c.shown)) << bench.Screen();
+    EXPECT_EQ(bench.board.Has("DIR.LST.BAK"), c.backup);
+    if (c.backup) {
+      EXPECT_EQ(bench.board.files["DIR.LST.BAK"], Listing(3, 100));
+    }
+    EXPECT_EQ(r.dirs_updated, *c.header ? 1 : 0);
+    if (*c.header) {
+      EXPECT_TRUE(bench.board.Has(c.header));
+    }
+    ASSERT_TRUE(bench.channels.Close(control::kMenuChannel).ok());
+    const std::string description = c.listing_there ? "First" : " {missing}            ";
+    EXPECT_EQ(bench.board.files["MENU.TXT.NEW"],
+              output::MenuRow(r.colours, c.number, description, c.files, c.bytes));
+  }
+}
+
+TEST_F(ProcessDirectoryTest, AFailedReadIsReportedAndTheLinesCountedSoFarStand) {
+  board.files["DIR.LST"] = Listing(3, 100);
+  files.Fail(Op::kRead, "DIR.LST", 57, testing::FaultFileSystem::kAlways, /*skip=*/1);
+  SetDirectory(7, "007");
+  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
+  EXPECT_TRUE(Shows("ERR: FILE DIR.LST ON READ57")) << Screen();  // written where the counts end
+  EXPECT_EQ(run.counters.total_files, 3);
+  EXPECT_EQ(Menu(), Row("First", 3, 300));
+  EXPECT_TRUE(board.Has("KLVARD.007"));
+}
+
+TEST_F(ProcessDirectoryTest, AListingThatCannotBeClosedGoesToTheFinishWithNothingWritten) {
+  board.files["DIR.LST"] = Listing(3, 100);
+  files.Fail(Op::kClose, "DIR.LST", 57);
+  SetDirectory(7, "007");
+  EXPECT_EQ(ProcessDirectory(run), Next::kFinish);
+  EXPECT_TRUE(Shows("** ERR: FILE DIR.LST ON CLOSE /1ST57")) << Screen();
+  EXPECT_EQ(run.counters.total_files, 0);
+  EXPECT_EQ(Menu(), "");
+  EXPECT_FALSE(board.Has("KLVARD.007"));
+}
+
+TEST_F(ProcessDirectoryTest, AHeaderFileThatCannotBeCreatedGoesToTheFinishAfterTheMenuRow) {
+  board.files["DIR.LST"] = Listing(3, 100);
+  files.Fail(Op::kCreate, "KLVARD.007", 75);
+  SetDirectory(7, "007");
+  EXPECT_EQ(ProcessDirectory(run), Next::kFinish);
+  EXPECT_TRUE(Shows("** ERR: FILE KLVARD.007 ON OPEN!  ERR:75")) << Screen();
+  EXPECT_EQ(run.dirs_updated, 1);  // it counts the header files tried
+  EXPECT_EQ(run.counters.total_bytes, 300);
+  EXPECT_EQ(Menu(), Row("First", 3, 300));
+}
+
+TEST_F(ProcessDirectoryTest, ASubtotalBreakWritesTheSubtotalsAndStartsThemAgain) {
+  board.files["DIR.LST"] = Listing(3, 100);
+  run.options.menu_only = true;
+  SetDirectory(1, "001");
+  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
+  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
+  SubtotalBreak(run);
+  EXPECT_EQ(run.counters.subtotal_files, 0);
+  EXPECT_EQ(run.counters.total_files, 6);
+  EXPECT_EQ(run.counters.total_bytes, 600);
+  const std::string menu = Menu();
+  EXPECT_EQ(menu.substr(menu.size() - output::MenuSubtotalLine(run.colours, 6, 600).size()),
+            output::MenuSubtotalLine(run.colours, 6, 600));
+}
+
+}  // namespace
+}  // namespace kelvo::run
