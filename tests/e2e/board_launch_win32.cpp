@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -77,10 +78,14 @@ int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
   PROCESS_INFORMATION process = {};
   const BOOL started = ::CreateProcessW(binary.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, dir.wstring().c_str(), &startup, &process);
+  const DWORD start_error = started ? 0 : ::GetLastError();
   ::CloseHandle(input);
   ::CloseHandle(output);
   if (error != output) ::CloseHandle(error);
-  if (!started) return -1;
+  if (!started) {
+    ADD_FAILURE() << "kelvo could not be started: Windows error " << start_error;
+    return -1;
+  }
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 0;
   const bool exited = ::GetExitCodeProcess(process.hProcess, &status) != 0;
