@@ -42,10 +42,13 @@ const char* FindLineEnd(const char* begin, const char* end) {
 LineReader::LineReader(std::size_t buffer_size) : buffer_size_(buffer_size) {}
 
 void LineReader::Attach(std::unique_ptr<platform::RawFile> file) {
-  if (buffer_.empty()) buffer_.resize(buffer_size_);
+  if (buffer_.empty()) {
+    buffer_.resize(buffer_size_ + 1);  // and a byte after the bytes read, never a LF
+    line_ends_.resize(text::LineMapWords(buffer_size_));
+  }
   file_ = std::move(file);
   begin_ = end_ = 0;
-  eof_ = ended_ = skip_lf_ = in_head_line_ = false;
+  eof_ = ended_ = skip_lf_ = in_head_line_ = mapped_ = false;
   pending_error_ = 0;
 }
 
@@ -57,13 +60,21 @@ platform::ErrorNumber LineReader::Fill() {
     return 0;
   }
   std::size_t got = 0;
-  if (platform::ErrorNumber error = file_->Read(buffer_.data(), buffer_.size(), &got)) {
+  if (platform::ErrorNumber error = file_->Read(buffer_.data(), buffer_size_, &got)) {
     return error;
   }
   begin_ = 0;
   end_ = got;
+  buffer_[end_] = '\0';
+  mapped_ = false;
   if (got == 0) eof_ = true;
   return 0;
+}
+
+void LineReader::MapBuffer() {
+  // The LF of a CR LF pair split by the fill is taken before the map is looked at.
+  map_stop_ = text::MapLineEnds(buffer_.data(), end_, /*after_cr=*/false, line_ends_.data());
+  mapped_ = true;
 }
 
 platform::ErrorNumber LineReader::AtEnd(bool* at_end) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "text/line_ends.h"
 
 namespace kelvo::control {
 
@@ -51,6 +54,14 @@ class LineReader {
   /// nothing taken, otherwise.
   bool TakeBufferedLine(std::string_view* line);
 
+  /// Hands every further line that lies whole in the buffer, line end included, to
+  /// `visit(line, line.size())`, `line` pointing into the buffer until the next call, and
+  /// hands `visit` back. The line ends are found once a buffer; a line that runs over its
+  /// end is left to the other reads. `visit` is taken by value so that what it gathers
+  /// can stay in registers.
+  template <typename Visit>
+  Visit TakeBufferedLines(Visit visit);
+
   /// No further line will be delivered.
   void MarkEnded() { ended_ = true; }
 
@@ -72,18 +83,54 @@ class LineReader {
   };
 
   platform::ErrorNumber Fill();
+  /// Maps the line ends of the buffer, once after each fill.
+  void MapBuffer();
 
   std::unique_ptr<platform::RawFile> file_;
   std::size_t buffer_size_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
-  bool eof_ = false;           // the file has no more bytes (or a Ctrl-Z was met)
-  bool ended_ = false;         // no more lines, whatever the buffer holds
+  std::vector<std::uint64_t> line_ends_;  // the buffer's line-end map, once mapped
+  std::size_t map_stop_ = 0;              // the first Ctrl-Z in the buffer, or end_
+  bool mapped_ = false;                   // line_ends_ is the map of buffer_[0, end_)
+  bool eof_ = false;                      // the file has no more bytes (or a Ctrl-Z was met)
+  bool ended_ = false;                    // no more lines, whatever the buffer holds
   bool skip_lf_ = false;       // a CR ended the last line: a LF right after it belongs to it
   bool in_head_line_ = false;  // ReadLineHead failed part way through a line
   HeadSink head_sink_;
   platform::ErrorNumber pending_error_ = 0;
 };
+
+template <typename Visit>
+Visit LineReader::TakeBufferedLines(Visit visit) {
+  if (in_head_line_ || !HasBufferedLine()) return visit;
+  if (!mapped_) MapBuffer();
+  const char* const data = buffer_.data();
+  const std::uint64_t* const map = line_ends_.data();
+  const std::size_t words = text::LineMapWords(map_stop_);
+  std::size_t at = begin_;
+  std::size_t word = at / text::kBytesPerWord;
+  if (word >= words) return visit;
+  // The bits before `at` belong to lines already taken.
+  std::uint64_t ends = map[word] & (~std::uint64_t{0} << (at % text::kBytesPerWord));
+  while (true) {
+    while (ends == 0) {
+      if (++word == words) {
+        begin_ = at;
+        // A CR that ends the buffer: a LF at the start of the next belongs to it.
+        skip_lf_ = at == end_ && data[end_ - 1] == '\r';
+        return visit;
+      }
+      ends = map[word];
+    }
+    const std::size_t end = word * text::kBytesPerWord + std::countr_zero(ends);
+    ends &= ends - 1;
+    const std::string_view line(data + at, end - at);
+    visit(line, line.size());
+    // The map leaves out the LF of a CR LF pair; the byte after the buffer is never one.
+    at = end + 1 + (data[end] == '\r' && data[end + 1] == '\n');
+  }
+}
 
 /// Gathers the bytes written to one file and hands them on in large blocks.
 class WriteBuffer {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,53 @@ TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
       }
       EXPECT_EQ(heads, (Strings{"abcd", "xy", "", "long"}));
       EXPECT_EQ(lengths, (std::vector<std::size_t>{6, 2, 0, 14}));
+    }
+  }
+}
+
+// The lines as the counting loop takes them: all that lie whole in the buffer at once, then
+// one through the general read.
+std::vector<std::string> LinesTakenAtOnce(const std::string& bytes, std::size_t chunk,
+                                          std::size_t buffer) {
+  LineReader reader(buffer);
+  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  std::vector<std::string> lines;
+  bool at_end = false;
+  while (reader.AtEnd(&at_end) == 0 && !at_end) {
+    reader.TakeBufferedLines([&](std::string_view line, std::size_t) { lines.emplace_back(line); });
+    if (reader.AtEnd(&at_end) != 0 || at_end) break;
+    Collect sink;
+    EXPECT_EQ(reader.ReadLine(sink), 0);
+    lines.push_back(sink.line);
+  }
+  return lines;
+}
+
+TEST(LineReaderTest, LinesTakenAtOnceAreTheLinesReadOneByOne) {
+  std::mt19937 random(3);
+  std::vector<std::string> inputs = {
+      "a\r\nbb\r\n",
+      "a\nb\rc\r\n\r\nd",
+      "\r\r\n\n",
+      "x\n\r",
+      "a\r\nb\x1a"
+      "c\r\n",
+      "\x1a",
+      std::string(70, 'w') + "\r\n" + std::string(62, 'v') + "\r\n\r\n",
+  };
+  const std::string alphabet = "\r\n\r\nabcdefgh\x1a";
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes(random() % 400, 'a');
+    for (char& c : bytes) c = alphabet[random() % (alphabet.size() - (i % 4 ? 1 : 0))];
+    inputs.push_back(bytes);
+  }
+  for (const std::string& bytes : inputs) {
+    for (std::size_t chunk : {1, 5, 64, 1000}) {
+      for (std::size_t buffer : {1, 3, 64, 65, 130, 1024}) {
+        SCOPED_TRACE(testing::PrintToString(bytes) + " " + std::to_string(chunk) + "/" +
+                     std::to_string(buffer));
+        ASSERT_EQ(LinesTakenAtOnce(bytes, chunk, buffer), Lines(bytes, chunk, buffer));
+      }
     }
   }
 }
