@@ -3,21 +3,23 @@
 #include <initializer_list>
 #include <string>
 
+#include "text/cp437.h"
+
 namespace kelvo::console {
 
 namespace {
 
-// Code page 437 box characters of the header frame.
-constexpr char kDouble = '\xCD';       // ═
-constexpr char kBar = '\xB3';          // │
-constexpr char kTopLeft = '\xD5';      // ╒
-constexpr char kTopRight = '\xB8';     // ╕
-constexpr char kLeftTee = '\xC6';      // ╞
-constexpr char kRightTee = '\xB5';     // ╡
-constexpr char kDownTee = '\xD1';      // ╤
-constexpr char kUpTee = '\xCF';        // ╧
-constexpr char kBottomLeft = '\xD4';   // ╘
-constexpr char kBottomRight = '\xBE';  // ╛
+// The header frame: double rules between single bars.
+constexpr char kDouble = text::kDoubleHorizontal;
+constexpr char kBar = text::kVertical;
+constexpr char kTopLeft = text::kDoubleTopLeft;
+constexpr char kTopRight = text::kDoubleTopRight;
+constexpr char kLeftTee = text::kDoubleLeftTee;
+constexpr char kRightTee = text::kDoubleRightTee;
+constexpr char kDownTee = text::kDoubleDownTee;
+constexpr char kUpTee = text::kDoubleUpTee;
+constexpr char kBottomLeft = text::kDoubleBottomLeft;
+constexpr char kBottomRight = text::kDoubleBottomRight;
 
 // The rows of the progress table and the status window.
 constexpr int kTableTop = 8;

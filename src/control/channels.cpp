@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/cp437.h"
+
 namespace kelvo::control {
 namespace {
 
@@ -140,8 +142,10 @@ StepResult Channels::CopyLine(int from, int to) {
     in->reader.MarkEnded();
     return read;
   }
-  return KeepWriteError(
-      *out, Step([&] { return sink.error() ? sink.error() : out->writer.Write("\r\n", 2); }));
+  return KeepWriteError(*out, Step([&] {
+    return sink.error() ? sink.error()
+                        : out->writer.Write(text::kLineEnd.data(), text::kLineEnd.size());
+  }));
 }
 
 StepResult Channels::Write(int channel, std::string_view text) {

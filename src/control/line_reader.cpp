@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/cp437.h"
+
 namespace kelvo::control {
 namespace {
 
@@ -218,13 +220,14 @@ platform::ErrorNumber WriteBuffer::Write(const char* data, std::size_t size) {
 }
 
 platform::ErrorNumber WriteBuffer::WriteLine(std::string_view line) {
-  if (size_ + line.size() + 2 > buffer_.size()) {
+  const std::string_view end = text::kLineEnd;
+  if (size_ + line.size() + end.size() > buffer_.size()) {
     if (platform::ErrorNumber error = Write(line.data(), line.size())) return error;
-    return Write("\r\n", 2);
+    return Write(end.data(), end.size());
   }
   std::memcpy(buffer_.data() + size_, line.data(), line.size());
-  std::memcpy(buffer_.data() + size_ + line.size(), "\r\n", 2);
-  size_ += line.size() + 2;
+  std::memcpy(buffer_.data() + size_ + line.size(), end.data(), end.size());
+  size_ += line.size() + end.size();
   return 0;
 }
 

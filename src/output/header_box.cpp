@@ -5,35 +5,38 @@
 
 #include "output/number_field.h"
 #include "output/text_fields.h"
+#include "text/cp437.h"
 
 namespace kelvo::output {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
-// Code page 437 box characters of the header box.
-constexpr char kDouble = '\xCD';   // "═"
-constexpr char kSingle = '\xC4';   // "─"
-constexpr char kBar = '\xB3';      // "│"
-constexpr char kTeeDown = '\xC2';  // "┬"
-constexpr char kTeeUp = '\xC1';    // "┴"
+using text::kLineEnd;
+constexpr char kDouble = text::kDoubleHorizontal;
+constexpr char kSingle = text::kHorizontal;
+constexpr char kBar = text::kVertical;
+constexpr char kTeeDown = text::kDownTee;
+constexpr char kTeeUp = text::kUpTee;
 
 std::string Run(char c, std::size_t count) { return std::string(count, c); }
 
 // The five fixed frame lines, 78 characters each.
-std::string BoxTop() { return '\xD5' + Run(kDouble, 76) + '\xB8'; }
-std::string BoxRule() { return '\xC6' + Run(kDouble, 8) + '\xD1' + Run(kDouble, 67) + '\xB5'; }
+std::string BoxTop() { return text::kDoubleTopLeft + Run(kDouble, 76) + text::kDoubleTopRight; }
+std::string BoxRule() {
+  return text::kDoubleLeftTee + Run(kDouble, 8) + text::kDoubleDownTee + Run(kDouble, 67) +
+         text::kDoubleRightTee;
+}
 std::string BoxMidRule() {
-  return '\xC3' + Run(kSingle, 8) + kTeeUp + Run(kSingle, 14) + kTeeDown + Run(kSingle, 21) +
-         kTeeDown + Run(kSingle, 30) + '\xB4';
+  return text::kLeftTee + Run(kSingle, 8) + kTeeUp + Run(kSingle, 14) + kTeeDown +
+         Run(kSingle, 21) + kTeeDown + Run(kSingle, 30) + text::kRightTee;
 }
 std::string BoxTitleRule() {
-  return '\xC3' + Run(kSingle, 12) + kTeeDown + Run(kSingle, 8) + kTeeDown + kSingle + kTeeUp +
-         Run(kSingle, 7) + kTeeDown + Run(kSingle, 13) + kTeeUp + Run(kSingle, 30) + '\xB4';
+  return text::kLeftTee + Run(kSingle, 12) + kTeeDown + Run(kSingle, 8) + kTeeDown + kSingle +
+         kTeeUp + Run(kSingle, 7) + kTeeDown + Run(kSingle, 13) + kTeeUp + Run(kSingle, 30) +
+         text::kRightTee;
 }
 std::string BoxBottom() {
-  return '\xC0' + Run(kSingle, 12) + kTeeUp + Run(kSingle, 8) + kTeeUp + Run(kSingle, 9) + kTeeUp +
-         Run(kSingle, 44) + '\xD9';
+  return text::kBottomLeft + Run(kSingle, 12) + kTeeUp + Run(kSingle, 8) + kTeeUp +
+         Run(kSingle, 9) + kTeeUp + Run(kSingle, 44) + text::kBottomRight;
 }
 
 // Assembles one box line of cells, each a bar in the frame colour and a coloured text; the

@@ -3,11 +3,12 @@
 #include <initializer_list>
 #include <string>
 
+#include "text/cp437.h"
+
 namespace kelvo::output {
 namespace {
 
-// Code page 437 box characters of the menu's header box.
-constexpr char kDouble = '\xCD';  // "═"
+constexpr char kDouble = text::kDoubleHorizontal;
 
 // `left`, then runs of "═" of the given lengths joined by `joint`, then `right`.
 std::string DoubleRule(char left, char joint, char right, std::initializer_list<int> runs) {
@@ -26,10 +27,12 @@ std::string DoubleRule(char left, char joint, char right, std::initializer_list<
 
 MenuBoxStrings MenuBoxStrings::Drawn() {
   MenuBoxStrings box;
-  box.top = DoubleRule('\xD5', kDouble, '\xB8', {77});
-  box.side = "\xB3";
-  box.rule = DoubleRule('\xC6', '\xD1', '\xB5', {6, 34, 14, 20});
-  box.bottom = DoubleRule('\xD4', '\xCF', '\xBE', {6, 34, 14, 20});
+  box.top = DoubleRule(text::kDoubleTopLeft, kDouble, text::kDoubleTopRight, {77});
+  box.side = std::string(1, text::kVertical);
+  box.rule = DoubleRule(text::kDoubleLeftTee, text::kDoubleDownTee, text::kDoubleRightTee,
+                        {6, 34, 14, 20});
+  box.bottom = DoubleRule(text::kDoubleBottomLeft, text::kDoubleUpTee, text::kDoubleBottomRight,
+                          {6, 34, 14, 20});
   return box;
 }
 

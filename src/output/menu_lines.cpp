@@ -5,18 +5,19 @@
 
 #include "output/number_field.h"
 #include "output/text_fields.h"
+#include "text/cp437.h"
 
 namespace kelvo::output {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
+using text::kLineEnd;
 constexpr std::string_view kFilesPicture = "###,###";
 constexpr std::string_view kBytesPicture = "#,###,###,###";
 
 // The totals box frame: a corner, 68 x "─", a corner (70 characters).
 std::string TotalsFrame(char left, char right) {
   std::string line(1, left);
-  line.append(68, '\xC4');
+  line.append(68, text::kHorizontal);
   line += right;
   return line;
 }
@@ -97,13 +98,13 @@ std::string MenuSubtotalLine(const ColourSettings& colours, double files, double
 }
 
 std::string MenuTotalsBox(const ColourSettings& colours, double files, double bytes) {
-  std::string content = "\xB3" + colours.totals + "  Totals" + std::string(32, ' ');
+  std::string content = text::kVertical + colours.totals + "  Totals" + std::string(32, ' ');
   content += FormatNumberField(files, kFilesPicture) + std::string(6, ' ');
-  content += FormatNumberField(bytes, kBytesPicture) + "  " + colours.box_bottom + "\xB3";
+  content += FormatNumberField(bytes, kBytesPicture) + "  " + colours.box_bottom + text::kVertical;
   std::string box = MenuBlankLine();
-  box += TotalsBoxLine(colours, TotalsFrame('\xDA', '\xBF'));
+  box += TotalsBoxLine(colours, TotalsFrame(text::kTopLeft, text::kTopRight));
   box += TotalsBoxLine(colours, content);
-  box += TotalsBoxLine(colours, TotalsFrame('\xC0', '\xD9'));
+  box += TotalsBoxLine(colours, TotalsFrame(text::kBottomLeft, text::kBottomRight));
   return box;
 }
 

@@ -15,19 +15,19 @@ inline constexpr std::string_view kMenuClearScreen = "@X07@CLS@@XFF";
 
 /// "@X00", then "@X07@CLS@@XFF" when the screen is to be cleared (no line end).
 std::string MenuOpening(bool clear_menu_screen);
-/// Lines H1 to H6: the header box with the centred board name and the column captions.
+/// The menu's header box: the centred board name and the column captions (six lines).
 std::string MenuHead(const ColourSettings& colours, const MenuBoxStrings& box,
                      std::string_view bbs_name);
-/// Line R: one directory's number, description, files and bytes.
+/// One directory's line: its number, description, files and bytes.
 std::string MenuRow(const ColourSettings& colours, double dir_number, std::string_view description,
                     double files, double bytes);
-/// Line B: "@X07", one blank, CR LF.
+/// The blank line of a ";B" configuration line: "@X07", one blank, CR LF.
 std::string MenuBlankLine();
-/// Line M, for a ";M" configuration line as read (longer than 2 characters).
+/// The message line of a ";M" configuration line as read (longer than 2 characters).
 std::string MenuMessageLine(const ColourSettings& colours, std::string_view config_line);
-/// Line S: the subtotal line.
+/// The subtotal line.
 std::string MenuSubtotalLine(const ColourSettings& colours, double files, double bytes);
-/// Lines T1 to T4: the totals box.
+/// The totals box that closes the menu (four lines).
 std::string MenuTotalsBox(const ColourSettings& colours, double files, double bytes);
 /// "@XFF", the last bytes of the file.
 std::string MenuClosing();

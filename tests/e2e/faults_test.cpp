@@ -88,7 +88,7 @@ TEST(FaultsTest, AMissingConfigurationIsReported) {
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
 }
 
-TEST(FaultsTest, AWorkDirThatDoesNotExistIsFatalAndNothingIsRenamed) {
+TEST(FaultsTest, AHeaderFolderThatDoesNotExistIsFatalAndNothingIsRenamed) {
   ScratchBoard board;
   MakeBoard(board, "MENU.TXT,NOWORK\\");
   EXPECT_EQ(board.Run("CONF001.CFG"), 0);

@@ -23,7 +23,7 @@ using cp437_text::kTeeUp;
 
 const platform::LocalTime kIdesOfMarch{1995, 3, 15, 14, 7};
 
-HeaderValues WorkedValues() {
+HeaderValues SampleValues() {
   HeaderValues values;
   values.bbs_name = "THE SAMPLE BOARD";
   values.dir_number = 7;
@@ -49,7 +49,7 @@ const std::string kBottom = "\xC0" + Repeat(kSingle, 12) + S(kTeeUp) + Repeat(kS
                             S(kTeeUp) + Repeat(kSingle, 9) + S(kTeeUp) + Repeat(kSingle, 44) +
                             "\xD9";
 
-TEST(HeaderWorkedExampleTest, ShowsAsDrawn) {
+TEST(SampleHeaderTest, ShowsAsDrawn) {
   const std::vector<std::string> picture = {
       kTop,
       kBar + Blanks(30) + "THE SAMPLE BOARD" + Blanks(30) + kBar,
@@ -63,12 +63,12 @@ TEST(HeaderWorkedExampleTest, ShowsAsDrawn) {
           Blanks(32) + kBar,
       kBottom,
   };
-  const std::string content = HeaderFileContent(ColourSettings{}, WorkedValues(), kIdesOfMarch);
+  const std::string content = HeaderFileContent(ColourSettings{}, SampleValues(), kIdesOfMarch);
   EXPECT_EQ(SplitCrLf(StripColourCodes(content)), picture);
   for (const std::string& line : picture) EXPECT_EQ(line.size(), 78u);
 }
 
-TEST(HeaderWorkedExampleTest, BytesWithTheDefaultColours) {
+TEST(SampleHeaderTest, BytesWithTheDefaultColours) {
   const std::string end = "@X07\r\n";
   const std::string bar = "@X17" + kBar;
   const std::string expected =
@@ -83,14 +83,14 @@ TEST(HeaderWorkedExampleTest, BytesWithTheDefaultColours) {
       bar + "@X37  Filename  " + bar + "@X37  Size  " + bar + "@X37  Date   " + bar +    // 8
       "@X37 Description" + Blanks(32) + bar + end +                                      //
       "@X17" + kBottom + end;                                                            // 9
-  EXPECT_EQ(HeaderFileContent(ColourSettings{}, WorkedValues(), kIdesOfMarch), expected);
+  EXPECT_EQ(HeaderFileContent(ColourSettings{}, SampleValues(), kIdesOfMarch), expected);
   // The first line as bytes: "@X17", 0xD5, 76 x 0xCD, 0xB8, "@X07", CR LF.
   EXPECT_EQ(expected.substr(0, 4 + 78 + 6),
             "@X17" + std::string(1, '\xD5') + std::string(76, '\xCD') + '\xB8' + "@X07\r\n");
 }
 
 TEST(HeaderBoxTest, HeaderTextComesFirstUnchanged) {
-  HeaderValues values = WorkedValues();
+  HeaderValues values = SampleValues();
   const std::string without = HeaderFileContent(ColourSettings{}, values, kIdesOfMarch);
   values.header_text = "@X0EWelcome@CLS@ to the files";
   const std::string with = HeaderFileContent(ColourSettings{}, values, kIdesOfMarch);
@@ -99,7 +99,7 @@ TEST(HeaderBoxTest, HeaderTextComesFirstUnchanged) {
 }
 
 TEST(HeaderBoxTest, NameAndDescriptionFields) {
-  HeaderValues values = WorkedValues();
+  HeaderValues values = SampleValues();
   auto visible_line = [&](std::size_t index) {
     return StripColourCodes(SplitCrLf(HeaderFileContent({}, values, kIdesOfMarch))[index]);
   };
@@ -120,7 +120,7 @@ TEST(HeaderBoxTest, NameAndDescriptionFields) {
 }
 
 TEST(HeaderBoxTest, ZeroAndOverflowingCounts) {
-  HeaderValues values = WorkedValues();
+  HeaderValues values = SampleValues();
   values.files = 0;
   values.bytes = 0;
   auto line = [&](std::size_t index) {
@@ -144,7 +144,7 @@ TEST(HeaderBoxTest, EachPartTakesItsColour) {
   colours.bbs_name = "@X2B";
   colours.box_titles = "@X3C";
   const std::vector<std::string> lines =
-      SplitCrLf(HeaderFileContent(colours, WorkedValues(), kIdesOfMarch));
+      SplitCrLf(HeaderFileContent(colours, SampleValues(), kIdesOfMarch));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[1], "@X1A" + kBar + "@X2B" + Blanks(30) + "THE SAMPLE BOARD" + Blanks(30) +
                           "@X1A" + kBar + "@X07");

@@ -19,9 +19,9 @@ using cp437_text::kBar;
 using cp437_text::kDouble;
 using cp437_text::kSingle;
 
-// The worked example: two directories, a blank line, a message, a subtotal, a directory
+// A sample menu: two directories, a blank line, a message, a subtotal, a directory
 // numbered 0 and the totals.
-std::string WorkedMenu(const ColourSettings& colours, const MenuBoxStrings& box) {
+std::string SampleMenu(const ColourSettings& colours, const MenuBoxStrings& box) {
   std::string menu = MenuOpening(colours.clear_menu_screen);
   menu += MenuHead(colours, box, "THE SAMPLE BOARD");
   menu += MenuRow(colours, 1, "Utilities and tools", 123, 4567890);
@@ -40,8 +40,8 @@ std::string DoubleRule(char left, char joint, char right) {
          joint + Repeat(kDouble, 20) + right;
 }
 
-// The worked example as it shows on screen, drawn from the code page 437 bytes.
-std::vector<std::string> WorkedMenuPicture() {
+// The sample menu as it shows on screen, drawn from the code page 437 bytes.
+std::vector<std::string> SampleMenuPicture() {
   return {
       "\xD5" + Repeat(kDouble, 77) + "\xB8",
       kBar + Blanks(30) + "THE SAMPLE BOARD" + Blanks(31) + kBar,
@@ -64,12 +64,12 @@ std::vector<std::string> WorkedMenuPicture() {
   };
 }
 
-TEST(MenuWorkedExampleTest, ShowsAsDrawn) {
-  const std::string menu = WorkedMenu(ColourSettings{}, MenuBoxStrings::Drawn());
-  EXPECT_EQ(SplitCrLf(StripColourCodes(menu)), WorkedMenuPicture());
+TEST(SampleMenuTest, ShowsAsDrawn) {
+  const std::string menu = SampleMenu(ColourSettings{}, MenuBoxStrings::Drawn());
+  EXPECT_EQ(SplitCrLf(StripColourCodes(menu)), SampleMenuPicture());
 }
 
-TEST(MenuWorkedExampleTest, BytesWithTheDefaultColours) {
+TEST(SampleMenuTest, BytesWithTheDefaultColours) {
   const std::string end = "@X07\r\n";
   const std::string frame = "@X17";
   const std::string bar = frame + kBar;
@@ -97,7 +97,7 @@ TEST(MenuWorkedExampleTest, BytesWithTheDefaultColours) {
       Blanks(6) + "    5,822,937" + "  @X07" + kBar + end +                           //
       "@X07" + Blanks(6) + "@X07\xC0" + Repeat(kSingle, 68) + "\xD9" + end +          // T4
       "@XFF";
-  EXPECT_EQ(WorkedMenu(ColourSettings{}, MenuBoxStrings::Drawn()), expected);
+  EXPECT_EQ(SampleMenu(ColourSettings{}, MenuBoxStrings::Drawn()), expected);
 }
 
 TEST(MenuLinesTest, EachElementTakesItsOwnColour) {

@@ -31,8 +31,8 @@ class ProcessDirectoryTest : public ::testing::Test, protected testing::RunBench
     EXPECT_TRUE(channels.Close(control::kMenuChannel).ok());
     return board.files["MENU.TXT.NEW"];
   }
-  std::string Row(const std::string& description, double files, double bytes) const {
-    return output::MenuRow(run.colours, run.dir.dir_number, description, files, bytes);
+  std::string Row(const std::string& description, double file_count, double byte_count) const {
+    return output::MenuRow(run.colours, run.dir.dir_number, description, file_count, byte_count);
   }
 };
 
