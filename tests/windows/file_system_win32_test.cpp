@@ -114,8 +114,7 @@ TEST(WindowsRunTest, AListingHeldByAnotherProcessIsWaitedForThenCounted) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   holder.Release();
   EXPECT_EQ(run.get(), 0);
-  EXPECT_NE(board.output().find("Waiting for File ....  = "), std::string::npos)
-      << board.output();
+  EXPECT_NE(board.output().find("Waiting for File ....  = "), std::string::npos) << board.output();
   const std::string menu = board.Read("MENU.TXT");
   EXPECT_NE(menu.find("First"), std::string::npos) << menu;
   EXPECT_NE(menu.find("      3"), std::string::npos) << menu;
