@@ -70,11 +70,12 @@ StepResult Channels::OpenRead(int channel, const std::string& name) {
   });
 }
 
-StepResult Channels::Create(int channel, const std::string& name) {
+StepResult Channels::Create(int channel, const std::string& name,
+                            const platform::CreateOptions& options) {
   return Step([&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
-    if (platform::ErrorNumber error = files_.Create(name, &file)) return error;
+    if (platform::ErrorNumber error = files_.Create(name, options, &file)) return error;
     slots_[channel].writer.Attach(std::move(file));
     slots_[channel].write_error = platform::kNoError;
     return platform::kNoError;
@@ -191,7 +192,7 @@ void Channels::CloseAll() {
   for (Slot& slot : slots_) {
     if (slot.writer.attached()) {
       (void)slot.writer.Flush();
-      (void)slot.writer.Detach()->Close();
+      slot.writer.Detach().reset();  // released unclosed: see the header
     }
     if (slot.reader.attached()) (void)slot.reader.Detach()->Close();
     slot.write_error = platform::kNoError;

@@ -54,8 +54,10 @@ class Channels {
 
   /// Opens an existing file for reading on `channel`.
   StepResult OpenRead(int channel, const std::string& name);
-  /// Creates (or empties) a file for writing on `channel`.
-  StepResult Create(int channel, const std::string& name);
+  /// Creates `name` for writing on `channel`; by default the file takes its name whole
+  /// when the channel is closed (see platform::CreateOptions).
+  StepResult Create(int channel, const std::string& name,
+                    const platform::CreateOptions& options = {});
   /// True when no further line can be read (also for a channel that is not open).
   [[nodiscard]] bool AtEnd(int channel);
   /// Reads the next line into `*line`, keeping its first `keep` bytes. A failed read
@@ -74,7 +76,9 @@ class Channels {
   StepResult Write(int channel, std::string_view text);
   /// Writes out and closes `channel`.
   StepResult Close(int channel);
-  /// Closes every open channel with what has been written to it; reports nothing.
+  /// Closes every open channel as it stands; reports nothing. A file being written that
+  /// takes its name when closed is dropped unfinished, so its name keeps the earlier file;
+  /// one written in place keeps what has been written to it.
   void CloseAll();
   /// Deletes file `name`.
   StepResult Delete(const std::string& name);

@@ -16,8 +16,23 @@ class RawFile {
   virtual ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) = 0;
   /// Writes all `size` bytes.
   virtual ErrorNumber Write(const char* data, std::size_t size) = 0;
-  /// Releases the file (and its lock). Called once; the object is unusable afterwards.
+  /// Releases the file (and its locks). A created file is complete at its name once this
+  /// returns 0. Called once; the object is unusable afterwards. A created file that is
+  /// released without Close(), or whose Write() failed, never replaces what stood at its
+  /// name (a file created in place stays as far as it was written).
   virtual ErrorNumber Close() = 0;
+};
+
+/// How FileSystem::Create() makes a file.
+struct CreateOptions {
+  /// True: the file is written under a fresh name in its folder (created exclusively,
+  /// never through a link) and takes its name in one rename when closed, so that the name
+  /// holds the earlier file or the whole new one, never a part. False: whatever stands at
+  /// the name (a link included) is removed, and a fresh file is written there in place.
+  bool whole_when_closed = true;
+  /// A file whose permissions (and owner, where allowed) the new file takes; when empty
+  /// or not a regular file, those of the file it replaces; for a new name the default.
+  std::string mode_from;
 };
 
 /// The file operations Kelvo needs, on names written in DOS form ("C:\WORK\KLV001.005").
@@ -30,10 +45,20 @@ class FileSystem {
   /// The host's file system.
   static std::unique_ptr<FileSystem> Create();
 
-  /// Opens an existing file for reading, under a shared lock.
+  /// Opens an existing regular file for reading, under a shared lock. Anything else (a
+  /// folder, FIFO, socket or device) is 75; a file this file system holds open is 55.
   virtual ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) = 0;
-  /// Creates a file for writing (an existing one is emptied), under an exclusive lock.
-  virtual ErrorNumber Create(const std::string& name, std::unique_ptr<RawFile>* file) = 0;
+  /// Creates a file for writing as `options` say, under an exclusive lock. The checks of
+  /// the name come here, not at the close: 70 while another program holds the file that
+  /// stands there locked, 55 when this file system holds it open, 75 for a folder (or
+  /// other non-file) in the way, 76 for a missing folder. A leftover fresh-name file of
+  /// an earlier run that was killed is removed.
+  virtual ErrorNumber Create(const std::string& name, const CreateOptions& options,
+                             std::unique_ptr<RawFile>* file) = 0;
+  /// Create() with the default options: whole when closed, the replaced file's mode.
+  ErrorNumber Create(const std::string& name, std::unique_ptr<RawFile>* file) {
+    return Create(name, CreateOptions{}, file);
+  }
   /// Deletes a file that nobody holds locked.
   virtual ErrorNumber Delete(const std::string& name) = 0;
   /// Flushes `from` to disk and gives it the name `to` in one atomic step, replacing

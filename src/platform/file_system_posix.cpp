@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,133 +7,19 @@
 #include <climits>
 #include <utility>
 
+#include "platform/created_file_posix.h"
+#include "platform/file_io_posix.h"
 #include "platform/file_system.h"
 #include "platform/name_resolver_posix.h"
 
 namespace kelvo::platform {
 namespace {
 
-#ifdef F_OFD_SETLK
-constexpr int kSetRangeLock = F_OFD_SETLK;
-constexpr int kGetRangeLock = F_OFD_GETLK;
-#else
-constexpr int kSetRangeLock = F_SETLK;
-constexpr int kGetRangeLock = F_GETLK;
-#endif
-
-// A system error number as Kelvo's; ENOENT needs the name and goes through ErrorFor().
-ErrorNumber FromErrno(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return kAccessError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyFiles;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-      return kBadFileName;
-    case ENXIO:
-    case ENODEV:
-      return kDeviceUnavailable;
-    case EXDEV:
-      return kRenameAcrossDisks;
-    case ENOTDIR:
-      return kPathNotFound;
-    default:
-      return kDeviceIoError;
-  }
+// Opens a file only to look at it (lock check, fsync): never through a link, and never
+// waiting for the peer of a FIFO.
+int OpenToInspect(const std::string& path) {
+  return OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
 }
-
-// ENOENT is "file not found" when the directory is there, else "path not found".
-ErrorNumber ErrorFor(int error, const ResolvedName& name) {
-  if (error != ENOENT) return FromErrno(error);
-  struct stat info;
-  const bool dir_there = ::stat(name.dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  return dir_there ? kFileNotFound : kPathNotFound;
-}
-
-// True for the failures that mean the file system keeps no locks; we then go on unlocked.
-bool LocksUnsupported(int error) {
-  return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
-         error == ENOSYS;
-}
-
-// Owns a file descriptor until it is released.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Takes both an flock and a whole-file range lock, so that a holder of either kind
-// conflicts. Exclusive needs `fd` open for writing, shared for reading.
-ErrorNumber TakeLock(int fd, bool exclusive) {
-  int result;
-  do {
-    result = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0 && errno == EWOULDBLOCK) return kLocked;
-  if (result != 0 && !LocksUnsupported(errno)) return FromErrno(errno);
-  struct flock range = {};
-  range.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  range.l_whence = SEEK_SET;
-  do {
-    result = ::fcntl(fd, kSetRangeLock, &range);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0 && (errno == EAGAIN || errno == EACCES)) return kLocked;
-  if (result != 0 && !LocksUnsupported(errno)) return FromErrno(errno);
-  return 0;
-}
-
-// Checks that no other holder has any lock on the file open as `fd` (open for any
-// access), keeping an exclusive flock on it until `fd` is closed.
-ErrorNumber CheckUnlocked(int fd) {
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0 && errno == EWOULDBLOCK) return kLocked;
-  struct flock range = {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  if (::fcntl(fd, kGetRangeLock, &range) == 0 && range.l_type != F_UNLCK) return kLocked;
-  return 0;
-}
-
-// Opens a file only to look at it (lock check, fsync); never blocks on a FIFO.
-// A FIFO or socket: opening one would wait for a peer, and a run must never hang.
-bool IsPipe(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
-}
-
-int OpenToInspect(const std::string& path) { return OpenRetrying(path, O_RDONLY | O_NONBLOCK); }
 
 void SyncDirectory(const std::string& dir) {
   Descriptor fd(OpenRetrying(dir, O_RDONLY | O_DIRECTORY));
@@ -142,59 +27,48 @@ void SyncDirectory(const std::string& dir) {
   if (fd.ok()) ::fsync(fd.get());
 }
 
-class PosixFile final : public RawFile {
+// A file open for reading.
+class ReadFile final : public RawFile {
  public:
-  // `stale_size` bytes of an earlier file of the same name are still there, to be cut
-  // off behind what is written when the file is closed.
-  explicit PosixFile(int fd, off_t stale_size = 0) : fd_(fd), stale_size_(stale_size) {}
-  ~PosixFile() override { Close(); }
+  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, FileId id)
+      : state_(std::move(state)), fd_(std::move(fd)), id_(id) {
+    state_->open.Add(id_);
+  }
+  ~ReadFile() override { Close(); }
 
   ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
     *got = 0;
     const std::size_t wanted = std::min<std::size_t>(capacity, SSIZE_MAX);
     while (true) {
-      const ssize_t count = ::read(fd_, buffer, wanted);
+      const ssize_t count = ::read(fd_.get(), buffer, wanted);
       if (count >= 0) {
         *got = static_cast<std::size_t>(count);
-        return 0;
+        return kNoError;
       }
       if (errno != EINTR) return FromErrno(errno);
     }
   }
 
-  ErrorNumber Write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t count = ::write(fd_, data, std::min<std::size_t>(size, SSIZE_MAX));
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return FromErrno(errno);
-      if (count == 0) return kDeviceIoError;
-      data += count;
-      size -= static_cast<std::size_t>(count);
-      written_ += count;
-    }
-    return 0;
-  }
+  ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
   ErrorNumber Close() override {
-    const int fd = std::exchange(fd_, -1);
-    if (fd < 0) return 0;
-    ErrorNumber error = 0;
-    if (stale_size_ > written_ && ::ftruncate(fd, written_) != 0) error = FromErrno(errno);
-    // After EINTR the descriptor is gone on Linux all the same; only real failures count.
-    if (::close(fd) != 0 && errno != EINTR && error == 0) error = FromErrno(errno);
-    return error;
+    if (!fd_.ok()) return kNoError;
+    state_->open.Remove(id_);
+    const int error = fd_.Reset();
+    return error ? FromErrno(error) : kNoError;
   }
 
  private:
-  int fd_;
-  off_t stale_size_ = 0;
-  off_t written_ = 0;
+  std::shared_ptr<FileLayerState> state_;
+  Descriptor fd_;
+  FileId id_;
 };
 
 class PosixFileSystem final : public FileSystem {
  public:
   ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override;
-  ErrorNumber Create(const std::string& name, std::unique_ptr<RawFile>* file) override;
+  ErrorNumber Create(const std::string& name, const CreateOptions& options,
+                     std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
 
@@ -202,43 +76,35 @@ class PosixFileSystem final : public FileSystem {
   // Renames a checked and flushed `source` over `target` and makes the rename durable.
   ErrorNumber Move(const ResolvedName& source, const ResolvedName& target);
 
-  NameResolver resolver_;
+  std::shared_ptr<FileLayerState> state_ = std::make_shared<FileLayerState>();
+  NameResolver& resolver_ = state_->resolver;
 };
 
 ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
   ResolvedName target;
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
-  if (IsPipe(target.path)) return kAccessError;
-  Descriptor fd(OpenRetrying(target.path, O_RDONLY));
-  if (!fd.ok()) return ErrorFor(errno, target);
+  // Only regular files are read: a device or FIFO could block the run or never end, and
+  // opening some devices does something. The check is repeated on what was opened.
   struct stat info;
+  if (::stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessError;
+  Descriptor fd(OpenRetrying(target.path, O_RDONLY | O_NONBLOCK));
+  if (!fd.ok()) return ErrorFor(errno, target);
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
-  // Linux opens a directory for reading without complaint; DOS does not.
-  if (S_ISDIR(info.st_mode)) return kAccessError;
+  if (!S_ISREG(info.st_mode)) return kAccessError;
+  // Our own lock would be waited for in vain.
+  if (state_->open.Contains(IdOf(info))) return kFileAlreadyOpen;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<PosixFile>(fd.Release());
-  return 0;
+  *file = std::make_unique<ReadFile>(state_, std::move(fd), IdOf(info));
+  return kNoError;
 }
 
-ErrorNumber PosixFileSystem::Create(const std::string& name, std::unique_ptr<RawFile>* file) {
+ErrorNumber PosixFileSystem::Create(const std::string& name, const CreateOptions& options,
+                                    std::unique_ptr<RawFile>* file) {
   ResolvedName target;
   if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
-  if (IsPipe(target.path)) return kAccessError;
-  const DirStamp before = target.found ? DirStamp{} : resolver_.BeforeChange(target.dir);
-  // No O_TRUNC: an existing file is emptied only once its exclusive lock is ours.
-  Descriptor fd(OpenRetrying(target.path, O_WRONLY | O_CREAT, 0666));
-  if (!fd.ok()) return ErrorFor(errno, target);
-  if (!target.found) resolver_.NoteChange(before, target.dir, {}, target.entry);
-  struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return kAccessError;
-  if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/true)) return error;
-  // The earlier content is cut off at the close, behind the new: emptying a file before
-  // writing it makes some file systems flush it to disk at the close, a hundred times
-  // slower for the thousands of small header files of a board.
-  const off_t stale_size = S_ISREG(info.st_mode) ? info.st_size : 0;
-  *file = std::make_unique<PosixFile>(fd.Release(), stale_size);
-  return 0;
+  return CreateFile(state_, target, options, file);
 }
 
 ErrorNumber PosixFileSystem::Delete(const std::string& name) {

@@ -149,7 +149,8 @@ class WindowsFile final : public RawFile {
 class WindowsFileSystem final : public FileSystem {
  public:
   ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override;
-  ErrorNumber Create(const std::string& name, std::unique_ptr<RawFile>* file) override;
+  ErrorNumber Create(const std::string& name, const CreateOptions& options,
+                     std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
 };
@@ -167,7 +168,9 @@ ErrorNumber WindowsFileSystem::OpenRead(const std::string& name, std::unique_ptr
 }
 
 // Created as DOS created a file under sharing: nobody else may open it meanwhile.
-ErrorNumber WindowsFileSystem::Create(const std::string& name, std::unique_ptr<RawFile>* file) {
+// The options are not yet taken: the file is written in place.
+ErrorNumber WindowsFileSystem::Create(const std::string& name, const CreateOptions& /*options*/,
+                                      std::unique_ptr<RawFile>* file) {
   std::wstring wide;
   if (ErrorNumber error = WideName(name, &wide)) return error;
   Handle handle(OpenFile(wide, GENERIC_WRITE, 0, CREATE_ALWAYS));

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -36,19 +38,52 @@ constexpr auto kSignalCheck = std::chrono::milliseconds(50);
 
 // ---- Termination signals ------------------------------------------------------------
 
-// The number of termination requests so far; the only thing the signal handler touches.
+// The number of termination requests so far.
 std::atomic<unsigned> termination_requests{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
-extern "C" void OnTerminationSignal(int) {
-  termination_requests.fetch_add(1, std::memory_order_relaxed);
+// What a second request must undo before the process ends at once, set up beforehand
+// so that the handler only makes async-signal-safe calls: the terminal's modes, and the
+// bytes that give a smart terminal its colours and cursor back.
+struct EmergencyRestore {
+  std::atomic<bool> modes_saved{false};
+  int terminal = -1;
+  termios modes{};
+  char screen[32] = {};
+  std::size_t screen_size = 0;
+};
+EmergencyRestore emergency;
+
+// The bytes that reset the colours, put the cursor on the last row and show it, when
+// standard output is a terminal that understands them.
+void PrepareScreenRestore() {
+  const char* term = std::getenv("TERM");
+  if (!::isatty(STDOUT_FILENO) || !term || !*term || std::strcmp(term, "dumb") == 0) return;
+  constexpr char kRestore[] = "\x1b[0m\x1b[25;1H\x1b[?25h";
+  std::memcpy(emergency.screen, kRestore, sizeof kRestore - 1);
+  emergency.screen_size = sizeof kRestore - 1;
 }
 
-// From construction to destruction, SIGINT, SIGTERM and SIGHUP only count a request, which
-// the run takes as an Esc press. A signal ignored when Kelvo started (nohup) stays ignored.
+// A first request is taken as an Esc press at the next step; a second one ends the run
+// here and now, files as they stand: a run stuck in a step still obeys the operator.
+extern "C" void OnTerminationSignal(int) {
+  if (termination_requests.fetch_add(1, std::memory_order_relaxed) == 0) return;
+  if (emergency.modes_saved.load(std::memory_order_acquire)) {
+    ::tcsetattr(emergency.terminal, TCSANOW, &emergency.modes);
+  }
+  if (emergency.screen_size > 0) {
+    (void)!::write(STDOUT_FILENO, emergency.screen, emergency.screen_size);
+  }
+  ::_exit(0);
+}
+
+// From construction to destruction, SIGINT, SIGTERM and SIGHUP count a request, which the
+// run takes as an Esc press; a second one ends the process at once. A signal ignored
+// when Kelvo started (nohup) stays ignored.
 class TerminationSignals {
  public:
   TerminationSignals() {
+    PrepareScreenRestore();
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -182,6 +217,9 @@ class TerminalKeyboard final : public Keyboard {
     if (saved) {
       saved_ = *saved;
       restore_ = true;
+      emergency.terminal = fd_;
+      emergency.modes = saved_;
+      emergency.modes_saved.store(true, std::memory_order_release);
     }
     reader_ = std::thread([this] { ReadKeys(); });
   }
@@ -189,6 +227,7 @@ class TerminalKeyboard final : public Keyboard {
     while (::write(stop_write_, "x", 1) < 0 && errno == EINTR) {
     }
     reader_.join();
+    emergency.modes_saved.store(false, std::memory_order_release);
     // Keys typed for Kelvo do not spill into the shell after it.
     if (restore_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
     ::close(stop_read_);

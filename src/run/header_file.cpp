@@ -15,7 +15,10 @@ namespace {
 // Copies channel 4 to `backup_name` on channel 3: the first step that failed, if any.
 control::StepResult CopyListing(Run& run, const std::string& backup_name) {
   control::Channels& files = run.files;
-  if (const control::StepResult created = files.Create(control::kBackupChannel, backup_name);
+  platform::CreateOptions like_listing;
+  like_listing.mode_from = run.dir.listing_name;
+  if (const control::StepResult created =
+          files.Create(control::kBackupChannel, backup_name, like_listing);
       created.failed()) {
     return created;
   }

@@ -27,7 +27,13 @@ Next OpenMenuFile(Run& run) {
   screen.Locate(8, 0);
 
   const std::string work_name = run.menu_path + ".NEW";
-  if (const control::StepResult created = run.files.Create(control::kMenuChannel, work_name);
+  // The work file is written in place, so that a run that stops early leaves it as far
+  // as it got; it takes the installed menu's permissions, which it is to replace.
+  platform::CreateOptions in_place;
+  in_place.whole_when_closed = false;
+  in_place.mode_from = run.menu_path;
+  if (const control::StepResult created =
+          run.files.Create(control::kMenuChannel, work_name, in_place);
       created.failed()) {
     console::ShowOnErrorLine(
         screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" + created.error_text());

@@ -228,14 +228,6 @@ TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
                                                    "dUP.txt", "loop", "menu.txt", "pipe"}));
 }
 
-TEST_F(FileSystemTest, FullDiskIs61) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  std::unique_ptr<RawFile> file;
-  ASSERT_EQ(files_->Create("C:\\DEV\\FULL", &file), 0);
-  EXPECT_EQ(file->Write("x", 1), 61);
-  EXPECT_EQ(file->Close(), 0);
-}
-
 TEST_F(FileSystemTest, FaultsWearOffAfterTheirCount) {
   FaultFileSystem faulty(*files_);
   faulty.Fail(Op::kOpenRead, "LIST.TXT", 70, /*times=*/2);

@@ -54,10 +54,11 @@ class FaultFileSystem : public platform::FileSystem {
     if (platform::ErrorNumber error = Check(Op::kOpenRead, name)) return error;
     return Wrap(name, inner_.OpenRead(name, file), file);
   }
-  platform::ErrorNumber Create(const std::string& name,
+  using platform::FileSystem::Create;
+  platform::ErrorNumber Create(const std::string& name, const platform::CreateOptions& options,
                                std::unique_ptr<platform::RawFile>* file) override {
     if (platform::ErrorNumber error = Check(Op::kCreate, name)) return error;
-    return Wrap(name, inner_.Create(name, file), file);
+    return Wrap(name, inner_.Create(name, options, file), file);
   }
   platform::ErrorNumber Delete(const std::string& name) override {
     if (platform::ErrorNumber error = Check(Op::kDelete, name)) return error;
