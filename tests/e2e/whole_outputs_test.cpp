@@ -1,0 +1,271 @@
+// Kelvo's outputs seen from outside with the real binary: a run killed at any moment,
+// links planted at its output names, listings that are no files, signals, and a listing
+// that is Kelvo's own work file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/board_run.h"
+#include "support/listings.h"
+#include "support/lock_holder.h"
+
+namespace kelvo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+// The real kelvo, started in `dir` with `arguments`, its output in `output`; not waited for.
+pid_t StartKelvo(const fs::path& dir, const std::vector<std::string>& arguments,
+                 const fs::path& output) {
+  std::vector<const char*> argv = {KELVO_BINARY};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execv(argv[0], const_cast<char* const*>(argv.data()));
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Waits up to `limit` for `child` to end; true with its wait status when it did.
+bool WaitFor(pid_t child, std::chrono::milliseconds limit, int* status) {
+  const auto deadline = SteadyClock::now() + limit;
+  while (SteadyClock::now() < deadline) {
+    if (::waitpid(child, status, WNOHANG) == child) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// Ends `child` for good if a test gave up on it.
+void Reap(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+bool IsRegular(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A header file with its digits masked: the date and time of two runs may differ.
+std::string Masked(std::string bytes) {
+  for (char& c : bytes) {
+    if (c >= '0' && c <= '9') c = '#';
+  }
+  return bytes;
+}
+
+constexpr int kDirectories = 6;
+
+std::string ListingName(int n) { return "lists/D" + std::to_string(n) + ".LST"; }
+std::string BackupName(int n) { return ListingName(n) + ".BAK"; }
+std::string HeaderName(int n) { return "work/KLV001.00" + std::to_string(n); }
+std::string OldBackup(int n) { return "the old backup of directory " + std::to_string(n) + "\r\n"; }
+std::string OldHeader(int n) { return "the old header of directory " + std::to_string(n) + "\r\n"; }
+
+// A board of six big listings, with the backups and headers of an earlier run.
+void MakeBigBoard(ScratchBoard& board) {
+  std::string config = "Kill Board\r\nMENU.TXT,work\\\r\n";
+  for (int n = 1; n <= kDirectories; ++n) {
+    config += std::to_string(n) + ",lists\\D" + std::to_string(n) + ".LST,Directory " +
+              std::to_string(n) + "\r\n";
+    board.Write(ListingName(n), testing::Listing(40000 + 5000 * n, n));
+  }
+  board.Write("CONF001.CFG", config);
+  board.Write("MENU.TXT", "the installed menu\r\n");
+  fs::create_directories(board.dir() / "work");
+}
+
+void PlantOldOutputs(ScratchBoard& board) {
+  for (int n = 1; n <= kDirectories; ++n) {
+    board.Write(BackupName(n), OldBackup(n));
+    board.Write(HeaderName(n), OldHeader(n));
+  }
+}
+
+TEST(WholeOutputsTest, AKilledBackupRunLeavesEveryBackupAndHeaderOldOrWholeNew) {
+  ScratchBoard reference;
+  MakeBigBoard(reference);
+  PlantOldOutputs(reference);
+  const fs::path output = reference.dir().parent_path() / "kill-output.txt";
+  const auto started = SteadyClock::now();
+  int status = 0;
+  const pid_t whole_run = StartKelvo(reference.dir(), {"CONF001.CFG/B"}, output);
+  ASSERT_TRUE(WaitFor(whole_run, std::chrono::seconds(60), &status));
+  const auto run_time =
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - started);
+  std::vector<std::string> new_headers;
+  for (int n = 1; n <= kDirectories; ++n) {
+    ASSERT_EQ(reference.Read(BackupName(n)), reference.Read(ListingName(n)));
+    new_headers.push_back(Masked(reference.Read(HeaderName(n))));
+    ASSERT_NE(new_headers.back(), Masked(OldHeader(n)));
+  }
+
+  const std::string new_menu = reference.Read("MENU.TXT");
+
+  ScratchBoard board;
+  MakeBigBoard(board);
+  constexpr int kMoments = 30;
+  int killed_mid_run = 0;
+  for (int moment = 1; moment <= kMoments; ++moment) {
+    PlantOldOutputs(board);
+    const pid_t run = StartKelvo(board.dir(), {"CONF001.CFG/B"}, output);
+    std::this_thread::sleep_for(run_time * moment / (kMoments + 1));
+    ::kill(run, SIGKILL);
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    if (WIFSIGNALED(status)) ++killed_mid_run;
+    for (int n = 1; n <= kDirectories; ++n) {
+      SCOPED_TRACE("killed at moment " + std::to_string(moment) + ", directory " +
+                   std::to_string(n));
+      const std::string backup = board.Read(BackupName(n));
+      EXPECT_TRUE(backup == OldBackup(n) || backup == board.Read(ListingName(n)))
+          << backup.size() << " bytes";
+      const std::string header = board.Read(HeaderName(n));
+      EXPECT_TRUE(header == OldHeader(n) || Masked(header) == new_headers[n - 1]) << header;
+    }
+    const std::string menu = board.Read("MENU.TXT");
+    EXPECT_TRUE(menu == "the installed menu\r\n" || menu == new_menu) << menu;
+  }
+  EXPECT_GT(killed_mid_run, kMoments / 2);
+
+  // A whole run afterwards replaces everything and leaves no fresh-name file behind.
+  PlantOldOutputs(board);
+  ASSERT_EQ(board.Run("CONF001.CFG/B"), 0);
+  for (int n = 1; n <= kDirectories; ++n) {
+    EXPECT_EQ(board.Read(BackupName(n)), board.Read(ListingName(n)));
+    EXPECT_EQ(Masked(board.Read(HeaderName(n))), new_headers[n - 1]);
+  }
+  for (const char* dir : {"lists", "work", "."}) {
+    for (const auto& entry : fs::directory_iterator(board.dir() / dir)) {
+      EXPECT_NE(entry.path().extension(), ".kelvo-new") << entry.path();
+    }
+  }
+}
+
+TEST(WholeOutputsTest, PlantedLinksAreReplacedTheirTargetsUntouchedAndModesKept) {
+  ScratchBoard board;
+  board.Write("CONF001.CFG", "Link Board\r\nMENU.TXT,work\\\r\n1,lists\\A.LST,First\r\n");
+  board.Write("lists/A.LST", testing::Listing(3, 100));
+  board.Write("work/KLV001.002", "");
+  const fs::path outside = board.dir().parent_path() / "outside";
+  for (const char* secret : {"bak", "header", "menu"}) {
+    WriteFile(outside / secret, std::string("secret ") + secret);
+  }
+  fs::create_symlink(outside / "bak", board.dir() / "lists/A.LST.BAK");
+  fs::create_symlink(outside / "header", board.dir() / "work/KLV001.001");
+  fs::create_symlink(outside / "menu", board.dir() / "MENU.TXT.NEW");
+  ASSERT_EQ(::chmod((board.dir() / "lists/A.LST").c_str(), 0600), 0);
+
+  ASSERT_EQ(board.Run("CONF001.CFG/B/T"), 0);
+  for (const char* secret : {"bak", "header", "menu"}) {
+    EXPECT_EQ(ReadFile(outside / secret), std::string("secret ") + secret);
+  }
+  for (const char* name : {"lists/A.LST.BAK", "work/KLV001.001", "MENU.TXT.NEW"}) {
+    EXPECT_TRUE(IsRegular(board.dir() / name)) << name;
+  }
+  EXPECT_EQ(board.Read("lists/A.LST.BAK"), board.Read("lists/A.LST"));
+  EXPECT_NE(board.Read("work/KLV001.001").find("First"), std::string::npos);
+  EXPECT_NE(board.Read("MENU.TXT.NEW").find("First"), std::string::npos);
+  EXPECT_EQ(ModeOf(board.dir() / "lists/A.LST.BAK"), 0600u);
+
+  // A second run replaces the header, keeping the mode the operator gave it.
+  ASSERT_EQ(::chmod((board.dir() / "work/KLV001.001").c_str(), 0640), 0);
+  ASSERT_EQ(board.Run("CONF001.CFG"), 0);
+  EXPECT_EQ(ModeOf(board.dir() / "work/KLV001.001"), 0640u);
+}
+
+TEST(WholeOutputsTest, ListingsThatAreNoFilesAreMissingAndTheRunEnds) {
+  ScratchBoard board;
+  board.Write("CONF001.CFG",
+              "Device Board\r\nMENU.TXT,\r\n1,lists\\ZERO.LST,Zero\r\n2,lists\\FIFO.LST,Fifo\r\n"
+              "3,lists\\TTY.LST,Tty\r\n4,lists\\A.LST,Real\r\n");
+  board.Write("lists/A.LST", testing::Listing(3, 100));
+  fs::create_symlink("/dev/zero", board.dir() / "lists/ZERO.LST");
+  fs::create_symlink("/dev/tty", board.dir() / "lists/TTY.LST");
+  ASSERT_EQ(::mkfifo((board.dir() / "lists/FIFO.LST").c_str(), 0600), 0);
+  const fs::path output = board.dir().parent_path() / "devices.txt";
+  const pid_t run = StartKelvo(board.dir(), {"CONF001.CFG"}, output);
+  int status = 0;
+  if (!WaitFor(run, std::chrono::seconds(30), &status)) {
+    Reap(run);
+    FAIL() << "the run did not end";
+  }
+  const std::string menu = board.Read("MENU.TXT");
+  EXPECT_NE(menu.find("Real"), std::string::npos);
+  const std::string shown = ReadFile(output);
+  std::size_t missing = 0;
+  for (std::size_t at = shown.find("{missing}"); at != std::string::npos;
+       at = shown.find("{missing}", at + 1)) {
+    ++missing;
+  }
+  EXPECT_EQ(missing, 3u) << shown;
+}
+
+TEST(WholeOutputsTest, ASecondTerminationSignalEndsARunThatWaitsForALock) {
+  ScratchBoard board;
+  board.Write("CONF001.CFG", "Signal Board\r\nMENU.TXT,\r\n1,lists\\A.LST,First\r\n");
+  board.Write("lists/A.LST", testing::Listing(3, 100));
+  board.Write("MENU.TXT", "the installed menu\r\n");
+  testing::LockHolder holder((board.dir() / "lists/A.LST").string(),
+                             testing::LockKind::kFlockExclusive);
+  ASSERT_TRUE(holder.held());
+  const fs::path output = board.dir().parent_path() / "signals.txt";
+  const pid_t run = StartKelvo(board.dir(), {"CONF001.CFG"}, output);
+  for (int i = 0; i < 200 && ReadFile(output).find("Waiting for File") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_NE(ReadFile(output).find("Waiting for File"), std::string::npos) << ReadFile(output);
+
+  // The first request waits, as Esc does, for the locked step to get through.
+  ::kill(run, SIGTERM);
+  int status = 0;
+  EXPECT_FALSE(WaitFor(run, std::chrono::milliseconds(300), &status));
+  ::kill(run, SIGTERM);
+  if (!WaitFor(run, std::chrono::seconds(2), &status)) {
+    Reap(run);
+    FAIL() << "the second signal did not end the run";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(board.Read("MENU.TXT"), "the installed menu\r\n");
+  EXPECT_TRUE(board.Exists("MENU.TXT.NEW"));  // the work file as it stood
+}
+
+TEST(WholeOutputsTest, AListingThatIsKelvosOwnWorkFileIsRefusedAtOnce) {
+  ScratchBoard board;
+  board.Write("CONF001.CFG", "Own Board\r\nMENU.TXT,\r\n1,MENU.TXT.NEW,Own work file\r\n");
+  board.Write("MENU.TXT", "the installed menu\r\n");
+  const auto started = SteadyClock::now();
+  ASSERT_EQ(board.Run("CONF001.CFG /M"), 0);
+  EXPECT_LT(SteadyClock::now() - started, std::chrono::seconds(20));
+  EXPECT_NE(board.output().find("(55)  Error: File already open; Cannot Continue...."),
+            std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.output().find("Waiting for File"), std::string::npos) << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), "the installed menu\r\n");
+}
+
+}  // namespace
+}  // namespace kelvo::e2e
