@@ -27,7 +27,9 @@ class MemoryFileSystem : public platform::FileSystem {
     *file = std::make_unique<Reader>(found->second);
     return platform::kNoError;
   }
-  platform::ErrorNumber Create(const std::string& name,
+  using platform::FileSystem::Create;
+  /// Written in place whatever the options say.
+  platform::ErrorNumber Create(const std::string& name, const platform::CreateOptions&,
                                std::unique_ptr<platform::RawFile>* file) override {
     files[name].clear();
     *file = std::make_unique<Writer>(files[name]);
