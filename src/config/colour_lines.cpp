@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "config/upper_case.h"
+#include "text/upper_case.h"
 
 namespace kelvo::config {
 namespace {
@@ -44,7 +44,7 @@ bool IsKnownKeyword(std::string_view keyword) {
 }  // namespace
 
 int CheckColourCode(std::string& code) {
-  code = UpperCase(code);
+  code = text::UpperCase(code);
   if (code.size() != 4) return 1;
   const std::string_view pair = std::string_view(code).substr(2);
   if (pair == "00" || pair == "FF") code.replace(2, 2, "07");
@@ -57,7 +57,7 @@ void ColourLines::Apply(std::string_view line) {
   // characters after the first "=", taken only when there are four.
   const std::size_t equals = line.find('=');
   if (equals != std::string_view::npos) {
-    std::string keyword = UpperCase(line.substr(0, equals));
+    std::string keyword = text::UpperCase(line.substr(0, equals));
     keyword.erase(0, keyword.find_first_not_of(' '));
     const std::string_view value = line.substr(equals + 1);
     if (value.size() >= 4 && IsKnownKeyword(keyword)) {
@@ -65,7 +65,7 @@ void ColourLines::Apply(std::string_view line) {
     }
   }
   if (line.substr(0, 7) == "BOXCHAR") blank_menu_box_ = true;
-  if (UpperCase(line).find("CLEAR ") != std::string::npos) clear_menu_screen_ = true;
+  if (text::UpperCase(line).find("CLEAR ") != std::string::npos) clear_menu_screen_ = true;
 }
 
 output::ColourSettings ColourLines::Settle() const {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/number_text.h"
-#include "config/upper_case.h"
+#include "text/upper_case.h"
 
 namespace kelvo::config {
 
@@ -23,7 +23,7 @@ std::optional<HeaderPaths> SplitHeaderPaths(std::string_view line) {
 
 ConfigLineKind KindOfConfigLine(std::string_view line) {
   if (line.empty() || line[0] != ';') return ConfigLineKind::kDirectory;
-  const char letter = line.size() > 1 ? UpperCase(line[1]) : '\0';
+  const char letter = line.size() > 1 ? text::UpperCase(line[1]) : '\0';
   switch (letter) {
     case 'S':
       return ConfigLineKind::kSubtotal;

@@ -1,6 +1,6 @@
 #include "control/command_line.h"
 
-#include "config/upper_case.h"
+#include "text/upper_case.h"
 
 namespace kelvo::control {
 
@@ -17,8 +17,7 @@ std::string NormaliseTail(std::string_view tail) {
   const std::size_t stop = tail.find_first_of(std::string_view("\0\r", 2));
   if (stop != std::string_view::npos) tail = tail.substr(0, stop);
   const std::size_t first = tail.find_first_not_of(' ');
-  return config::UpperCase(first == std::string_view::npos ? std::string_view()
-                                                           : tail.substr(first));
+  return text::UpperCase(first == std::string_view::npos ? std::string_view() : tail.substr(first));
 }
 
 CommandLine ParseCommandTail(std::string_view tail) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "config/colour_lines.h"
-#include "config/upper_case.h"
 #include "control/channels.h"
+#include "text/upper_case.h"
 
 namespace kelvo::run {
 namespace {
@@ -17,7 +17,7 @@ bool OpenColourFile(Run& run) {
   std::string name = run.colour_file_name;
   while (true) {
     if (run.files.OpenRead(control::kColourChannel, name).ok()) return true;
-    if (config::UpperCase(name) == kFallbackName) return false;
+    if (text::UpperCase(name) == kFallbackName) return false;
     name = kFallbackName;
   }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvo::config {
+namespace kelvo::text {
 
 /// `c` with a to z turned into A to Z; every other byte (code page 437 letters above 0x7F
 /// included) stays as it is, as the command line and both configuration files take it.
@@ -18,4 +18,4 @@ inline std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-}  // namespace kelvo::config
+}  // namespace kelvo::text
