@@ -63,12 +63,15 @@ class Channels {
   /// Reads the next line into `*line`, keeping its first `keep` bytes. A failed read
   /// leaves `*line` empty and ends the channel's lines.
   StepResult ReadLine(int channel, std::string* line, std::size_t keep = std::string::npos);
-  /// Reads the lines of `channel` to its end, handing each line's first `keep` bytes (at
-  /// most 64) and its length to `visit(head, length)`. Lines that lie whole in the read
-  /// buffer are handed on with no step between them; the steps, and so the step
-  /// boundaries, come once a buffer. A read that fails ends the lines.
-  template <typename Visit>
-  StepResult ReadLineHeads(int channel, std::size_t keep, Visit&& visit);
+  /// Reads the lines of `channel` to its end, handing each line's first bytes (at least
+  /// `keep` of them, at most 64 when the line runs over the end of the read buffer) and its
+  /// length to `visit(head, length)`, and `visit` to `batch_done(visit)` after each run of
+  /// lines; `*visit` is what it became. Lines that lie whole in the read buffer are handed
+  /// on with no step between them; the steps, and so the step boundaries, come once a
+  /// buffer. A read that fails ends the lines. `visit` is a value, copied into the loop,
+  /// so that what it gathers stays in registers there.
+  template <typename Visit, typename BatchDone>
+  StepResult ReadLineHeads(int channel, std::size_t keep, Visit* visit, BatchDone&& batch_done);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
   StepResult CopyLine(int from, int to);
   /// Writes `text` to `channel`. A file one of whose writes failed is incomplete: its
@@ -114,22 +117,27 @@ class Channels {
   std::array<Slot, 7> slots_;
 };
 
-template <typename Visit>
-StepResult Channels::ReadLineHeads(int channel, std::size_t keep, Visit&& visit) {
+template <typename Visit, typename BatchDone>
+StepResult Channels::ReadLineHeads(int channel, std::size_t keep, Visit* visit,
+                                   BatchDone&& batch_done) {
+  Visit lines = *visit;
+  StepResult read;
   while (!AtEnd(channel)) {
     if (Slot* slot = OpenSlot(channel)) {
-      std::string_view line;
-      while (slot->reader.TakeBufferedLine(&line)) visit(line.substr(0, keep), line.size());
+      lines = slot->reader.TakeBufferedLines(std::move(lines));
+      batch_done(lines);
     }
     if (AtEnd(channel)) break;
     // A line that runs over the end of the buffer: read through a step of its own.
     std::string_view head;
     std::size_t length = 0;
-    const StepResult read = ReadLineHeadStep(channel, &head, keep, &length);
-    if (read.failed()) return read;
-    visit(head, length);
+    read = ReadLineHeadStep(channel, &head, keep, &length);
+    if (read.failed()) break;
+    lines(head, length);
+    batch_done(lines);
   }
-  return {};
+  *visit = std::move(lines);
+  return read;
 }
 
 }  // namespace kelvo::control

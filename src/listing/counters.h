@@ -14,15 +14,23 @@ struct Counters {
   double total_files = 0, total_bytes = 0;
 };
 
-/// Counts one line of a listing (its first bytes `head` and its `length`): a file line
-/// adds its size and one file to the directory.
-inline void CountLine(Counters& counters, std::string_view head, std::size_t length) {
-  if (!IsFileLine(head, length)) return;
-  counters.dir_bytes += FileLineSize(head);
-  counters.dir_files += 1;
-  // File lines met while no byte has been counted yet do not count.
-  if (counters.dir_bytes == 0) counters.dir_files = 0;
-}
+/// The files and bytes of one listing while its lines are read: a value, handed through
+/// the reading loop, so that the counts stay in registers for a buffer of lines.
+struct ListingCount {
+  double files = 0, bytes = 0;
+  bool any_line = false;  ///< Some line was read.
+
+  /// Counts one line of a listing (its first bytes `head` and its `length`): a file line
+  /// adds its size and one file.
+  void operator()(std::string_view head, std::size_t length) {
+    any_line = true;
+    if (!IsFileLine(head, length)) return;
+    bytes += FileLineSize(head);
+    files += 1;
+    // File lines met while no byte has been counted yet do not count.
+    if (bytes == 0) files = 0;
+  }
+};
 
 /// Adds the directory's counts to the subtotals and the totals.
 inline void AddToTotals(Counters& counters) {

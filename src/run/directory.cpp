@@ -66,24 +66,24 @@ class RowCounts : public console::DeferredWrite {
   double files_ = 0, bytes_ = 0;
 };
 
-// Counts the open listing, its counts shown after every line. A read that fails is
-// reported and ends the count.
+// Counts the open listing, its counts shown after every buffer of lines. A read that fails
+// is reported and ends the count.
 void CountListing(Run& run) {
   RowCounts shown(run.screen);
-  bool counted = false;
+  const auto take = [&](const listing::ListingCount& count) {
+    run.counters.dir_files = count.files;
+    run.counters.dir_bytes = count.bytes;
+    if (count.any_line) shown.Show(run.counters);
+  };
+  listing::ListingCount count;
   const control::StepResult read =
-      run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead,
-                              [&](std::string_view head, std::size_t length) {
-                                listing::CountLine(run.counters, head, length);
-                                shown.Show(run.counters);
-                                counted = true;
-                              });
+      run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
+  take(count);
   if (read.failed()) {
     run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
     run.screen.LineEnd();
-    counted = true;
+    shown.Show(run.counters);
   }
-  if (counted) shown.Show(run.counters);
 }
 
 // Counts the open listing (after its backup under "/B") and closes it; kFinish when it
