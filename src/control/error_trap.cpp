@@ -49,7 +49,6 @@ bool ErrorTrap::IsFatal(int error) {
 }
 
 ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& close_all) {
-  error_number_text_ = std::to_string(error);
   if (error == platform::kLocked) {
     --share_retry_budget_;
     if (share_retry_budget_ > 0) {
@@ -67,9 +66,8 @@ ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& clo
 }
 
 void ErrorTrap::Fatal(int error, const std::function<void()>& close_all) {
-  error_number_text_ = std::to_string(error);
   screen_.SetColours(4, 7);
-  console::ShowStatus(screen_, "(" + error_number_text_ + std::string(FatalText(error)));
+  console::ShowStatus(screen_, "(" + std::to_string(error) + std::string(FatalText(error)));
   pause_.Wait(kFatalPauseSeconds);
   screen_.SetRegion(1, 25);
   screen_.Locate(24, 79);

@@ -30,8 +30,6 @@ class ErrorTrap {
   /// the one-digit numbers 1, 2, 4, 5, 6, 7 and 8 are fatal too.
   static bool IsFatal(int error);
 
-  /// The decimal text of the last error handled.
-  const std::string& error_number_text() const { return error_number_text_; }
   /// How many more waits a locked file may still cause.
   int share_retry_budget() const { return share_retry_budget_; }
 
@@ -41,7 +39,6 @@ class ErrorTrap {
  private:
   console::Screen& screen_;
   platform::Pause& pause_;
-  std::string error_number_text_;
   int share_retry_budget_ = 60;
 };
 

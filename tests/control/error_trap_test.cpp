@@ -35,7 +35,6 @@ TEST_F(ErrorTrapTest, TheFatalGroupIsASubstringSearch) {
 TEST_F(ErrorTrapTest, OtherErrorsContinue) {
   for (int error : {3, 9, 14, 52, 53, 57, 62, 64, 67, 75}) {
     EXPECT_EQ(Handle(error), ErrorTrap::Verdict::kContinue) << error;
-    EXPECT_EQ(trap_.error_number_text(), std::to_string(error));
   }
   EXPECT_TRUE(pause_.waits.empty());
   EXPECT_EQ(closes_, 0);
