@@ -30,19 +30,28 @@ void SyncDirectory(const std::string& dir) {
 // A file open for reading.
 class ReadFile final : public RawFile {
  public:
-  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, FileId id)
-      : state_(std::move(state)), fd_(std::move(fd)), id_(id) {
+  // `size` is the file's size when it was opened.
+  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, FileId id, off_t size)
+      : state_(std::move(state)), fd_(std::move(fd)), id_(id), size_(size) {
     state_->open.Add(id_);
   }
   ~ReadFile() override { Close(); }
 
   ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
     *got = 0;
-    const std::size_t wanted = std::min<std::size_t>(capacity, SSIZE_MAX);
+    // A file is read to the size it had at the open (it is held under a shared lock
+    // meanwhile), so that its end needs no read of its own. A size of 0 says nothing: some
+    // files of the kernel's report 0 and have bytes.
+    std::size_t wanted = std::min<std::size_t>(capacity, SSIZE_MAX);
+    if (size_ > 0) {
+      if (read_ >= size_) return kNoError;
+      wanted = static_cast<std::size_t>(std::min<off_t>(size_ - read_, wanted));
+    }
     while (true) {
       const ssize_t count = ::read(fd_.get(), buffer, wanted);
       if (count >= 0) {
         *got = static_cast<std::size_t>(count);
+        read_ += count;
         return kNoError;
       }
       if (errno != EINTR) return FromErrno(errno);
@@ -62,6 +71,8 @@ class ReadFile final : public RawFile {
   std::shared_ptr<FileLayerState> state_;
   Descriptor fd_;
   FileId id_;
+  off_t size_ = 0;
+  off_t read_ = 0;  // bytes read so far
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -81,22 +92,29 @@ class PosixFileSystem final : public FileSystem {
 };
 
 ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
+  // Nearly every listing is named as it is on disk: one look at the name tells, and only a
+  // name that is not there as written is searched for case by case.
   ResolvedName target;
-  if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+  if (ErrorNumber error = resolver_.AsWritten(name, &target)) return error;
+  struct stat info;
+  bool looked = ::stat(target.path.c_str(), &info) == 0;
+  if (!looked) {
+    if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+    looked = ::stat(target.path.c_str(), &info) == 0;
+  }
   // Only regular files are read: a device or FIFO could block the run or never end, and
   // opening some devices does something. The check is repeated on what was opened.
-  struct stat info;
-  if (::stat(target.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return kAccessError;
+  if (looked && !S_ISREG(info.st_mode)) return kAccessError;
+  // O_NONBLOCK keeps a FIFO put in the file's place meanwhile from stopping the open; it
+  // changes nothing for the regular file that is read (open(2)), so it stays set.
   Descriptor fd(OpenRetrying(target.path, O_RDONLY | O_NONBLOCK));
   if (!fd.ok()) return ErrorFor(errno, target);
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
   if (!S_ISREG(info.st_mode)) return kAccessError;
   // Our own lock would be waited for in vain.
   if (state_->open.Contains(IdOf(info))) return kFileAlreadyOpen;
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<ReadFile>(state_, std::move(fd), IdOf(info));
+  *file = std::make_unique<ReadFile>(state_, std::move(fd), IdOf(info), info.st_size);
   return kNoError;
 }
 

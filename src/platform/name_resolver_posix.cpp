@@ -64,16 +64,38 @@ std::string JoinPath(const std::string& dir, std::string_view entry) {
   return path;
 }
 
-ErrorNumber NameResolver::Resolve(const std::string& dos_name, ResolvedName* out) {
+namespace {
+
+// The host form of `dos_name` split into its directory part ("" for none) and its last
+// component; 64 for an empty name or one holding a NUL.
+ErrorNumber SplitName(const std::string& dos_name, std::string* dir, std::string* entry) {
   const std::string name = Normalize(dos_name);
   if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
   const std::size_t slash = name.rfind('/');
-  std::string dir_text;
-  std::string entry = name;
+  dir->clear();
+  *entry = name;
   if (slash != std::string::npos) {
-    dir_text = slash == 0 ? std::string("/") : name.substr(0, slash);
-    entry = name.substr(slash + 1);
+    *dir = slash == 0 ? std::string("/") : name.substr(0, slash);
+    *entry = name.substr(slash + 1);
   }
+  return 0;
+}
+
+}  // namespace
+
+ErrorNumber NameResolver::AsWritten(const std::string& dos_name, ResolvedName* out) const {
+  std::string dir;
+  if (ErrorNumber error = SplitName(dos_name, &dir, &out->entry)) return error;
+  out->path = JoinPath(dir, out->entry);
+  out->dir = OsDir(dir);
+  out->found = true;
+  return 0;
+}
+
+ErrorNumber NameResolver::Resolve(const std::string& dos_name, ResolvedName* out) {
+  std::string dir_text;
+  std::string entry;
+  if (ErrorNumber error = SplitName(dos_name, &dir_text, &entry)) return error;
   const std::string dir = ResolveDirectory(dir_text);
   out->found = false;
   if (!entry.empty()) {

@@ -48,6 +48,9 @@ class NameResolver {
  public:
   /// Resolves `dos_name`; 64 (bad file name) for an empty name or one holding a NUL.
   ErrorNumber Resolve(const std::string& dos_name, ResolvedName* out);
+  /// The name as written, in host form, with no look at the disk: what Resolve() gives
+  /// when every component is there as written (`found` is set). 64 as for Resolve().
+  ErrorNumber AsWritten(const std::string& dos_name, ResolvedName* out) const;
   /// The stamp of directory `dir` to pass to NoteChange() after changing it (invalid,
   /// and free, while no directory has an index).
   DirStamp BeforeChange(const std::string& dir) const;

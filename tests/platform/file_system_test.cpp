@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,28 @@ TEST_F(FileSystemTest, OpenReadResolvesDosNames) {
     EXPECT_EQ(ReadAll(*files_, c.name, &content), 0) << c.name;
     EXPECT_EQ(content, c.content) << c.name;
   }
+}
+
+// Its size at the open tells where a file ends, with no read to be told so; a size of 0
+// (an empty file, or one of the kernel's that reports none) is read to its end.
+TEST_F(FileSystemTest, ReadingEndsAtTheSizeTheFileHadWhenOpened) {
+  dir_.Write("grows.txt", "first");
+  dir_.Write("empty.txt", "");
+  std::unique_ptr<RawFile> grows, empty;
+  ASSERT_EQ(files_->OpenRead("GROWS.TXT", &grows), 0);
+  ASSERT_EQ(files_->OpenRead("EMPTY.TXT", &empty), 0);
+  std::ofstream(dir_.path() + "/grows.txt", std::ios::app) << " and more";
+  std::ofstream(dir_.path() + "/empty.txt", std::ios::app) << "late";
+  std::string content;
+  char buffer[3];
+  std::size_t got = 0;
+  do {
+    ASSERT_EQ(grows->Read(buffer, sizeof buffer, &got), 0);
+    content.append(buffer, got);
+  } while (got > 0);
+  EXPECT_EQ(content, "first");
+  ASSERT_EQ(empty->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "lat");
 }
 
 TEST_F(FileSystemTest, WritingKeepsTheCaseFoundOnDisk) {
