@@ -1,45 +1,10 @@
 #include "console/terminal_renderer.h"
 
 #include "console/cp437.h"
+#include "console/sgr.h"
 
 namespace kelvo::console {
 namespace {
-
-// The ANSI colour numbers of the PC colours 0 to 7 (PC brown shows as ANSI yellow).
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-int ForegroundCode(int pc) { return (pc & 8 ? 90 : 30) + kAnsiOfPc[pc & 7]; }
-int BackgroundCode(int pc) { return 40 + kAnsiOfPc[pc & 7]; }
-
-// The terminal's colours for the characters it is sent next.
-struct Pen {
-  bool known = false;
-  int foreground = 0;  // 0 to 15
-  int background = 0;  // 0 to 7
-  bool blink = false;
-};
-
-Pen PenOf(const Cell& cell) {
-  return {true, cell.foreground & 15, cell.background & 7, (cell.foreground & 16) != 0};
-}
-
-// The colour sequence that turns `from` into `to`: a reset and all of `to` when `from` is
-// unknown, else just what differs; nothing when nothing does.
-void AppendPenChange(const Pen& from, const Pen& to, std::string& out) {
-  std::string params;
-  auto add = [&params](int code) {
-    if (!params.empty()) params += ';';
-    params += std::to_string(code);
-  };
-  if (!from.known) add(0);
-  if (!from.known ? to.blink : from.blink != to.blink) add(to.blink ? 5 : 25);
-  if (!from.known || from.foreground != to.foreground) add(ForegroundCode(to.foreground));
-  if (!from.known || from.background != to.background) add(BackgroundCode(to.background));
-  if (params.empty()) return;
-  out += "\x1b[";
-  out += params;
-  out += 'm';
-}
 
 // Writes cells at positions, keeping track of the terminal's pen and cursor so that it
 // sends only the colour changes and the cursor moves that are needed.

@@ -16,7 +16,10 @@ struct TerminalSize {
 class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;
+  /// Standard output.
   static std::unique_ptr<ConsoleOutput> Create();
+  /// Standard error, for messages that must not mix with what goes to standard output.
+  static std::unique_ptr<ConsoleOutput> CreateForMessages();
 
   /// True when output goes to a terminal that understands escape sequences.
   virtual bool IsSmartTerminal() const = 0;

@@ -25,15 +25,16 @@ bool LocaleIsUtf8() {
   return false;
 }
 
-bool TerminalIsSmart() {
-  if (!::isatty(STDOUT_FILENO)) return false;
+bool TerminalIsSmart(int fd) {
+  if (!::isatty(fd)) return false;
   const char* term = std::getenv("TERM");
   return term && *term && std::string(term) != "dumb";
 }
 
 class PosixConsoleOutput final : public ConsoleOutput {
  public:
-  PosixConsoleOutput() : smart_(TerminalIsSmart()), utf8_(LocaleIsUtf8()) {}
+  explicit PosixConsoleOutput(int fd)
+      : fd_(fd), smart_(TerminalIsSmart(fd)), utf8_(LocaleIsUtf8()) {}
 
   bool IsSmartTerminal() const override { return smart_; }
   bool IsUtf8() const override { return utf8_; }
@@ -50,7 +51,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-      const ssize_t count = ::write(STDOUT_FILENO, data, left);
+      const ssize_t count = ::write(fd_, data, left);
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) return;  // A screen that cannot be written is not an error of the run.
       data += count;
@@ -59,6 +60,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
   }
 
  private:
+  int fd_;
   bool smart_;
   bool utf8_;
 };
@@ -69,7 +71,12 @@ std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
   // A reader that goes away (a pipe closed early) must not kill the run half way: the
   // write then fails with EPIPE, which the screen ignores like any other failure.
   ::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<PosixConsoleOutput>();
+  return std::make_unique<PosixConsoleOutput>(STDOUT_FILENO);
+}
+
+std::unique_ptr<ConsoleOutput> ConsoleOutput::CreateForMessages() {
+  ::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<PosixConsoleOutput>(STDERR_FILENO);
 }
 
 }  // namespace kelvo::platform

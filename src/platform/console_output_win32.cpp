@@ -38,13 +38,13 @@ bool HasControl(std::wstring_view text) {
   return false;
 }
 
-// Standard output. A console is drawn on through console calls: the screen's escape
+// Standard output (or error). A console is drawn on through console calls: the screen's escape
 // sequences are read back into steps, and its characters go to the cells as UTF-16, so
 // that code page 437 shows as itself whatever the console's code page, and the console
 // never scrolls. A file or pipe gets the plain log's bytes as they are.
 class WindowsConsoleOutput final : public ConsoleOutput {
  public:
-  WindowsConsoleOutput() : handle_(::GetStdHandle(STD_OUTPUT_HANDLE)) {
+  explicit WindowsConsoleOutput(DWORD which) : handle_(::GetStdHandle(which)) {
     if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
     DWORD mode = 0;
     CONSOLE_SCREEN_BUFFER_INFO info = {};
@@ -186,7 +186,11 @@ void WindowsConsoleOutput::WriteText(const std::string& text) {
 }  // namespace
 
 std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
-  return std::make_unique<WindowsConsoleOutput>();
+  return std::make_unique<WindowsConsoleOutput>(STD_OUTPUT_HANDLE);
+}
+
+std::unique_ptr<ConsoleOutput> ConsoleOutput::CreateForMessages() {
+  return std::make_unique<WindowsConsoleOutput>(STD_ERROR_HANDLE);
 }
 
 }  // namespace kelvo::platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ struct AnsiCell {
   bool blink = false;
   bool operator==(const AnsiCell&) const = default;
 };
+
+/// Shows a cell in test failures as its glyph and SGR colours.
+inline void PrintTo(const AnsiCell& cell, std::ostream* out) {
+  *out << "'" << cell.glyph << "' " << cell.foreground << "/" << cell.background
+       << (cell.blink ? " blink" : "");
+}
 
 /// The SGR foreground codes of the PC colours 0 to 15 (PC brown is ANSI yellow).
 inline constexpr std::array<int, 16> kPcForegroundSgr = {30, 34, 32, 36, 31, 35, 33, 37,

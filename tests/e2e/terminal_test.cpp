@@ -19,6 +19,7 @@
 #include "console/ansi_grid.h"
 #include "console/screen.h"
 #include "e2e/board_run.h"
+#include "e2e/tmux_pane.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
@@ -36,8 +37,6 @@ using std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
 const fs::path kFixture = fs::path(KELVO_SOURCE_DIR) / "tests" / "e2e" / "terminal";
-// The longest any step of these tests waits for kelvo or tmux.
-constexpr auto kPatience = std::chrono::seconds(20);
 constexpr const char* kLockedListing = "lists/DIR12.LST";
 // The waits on the locked listing count down from 49: area 9's missing listing, met
 // before it, has set the retry budget to 50.
@@ -45,130 +44,6 @@ constexpr const char* kFirstWait = "Waiting for File ....  = 49";
 constexpr const char* kSecondWait = "Waiting for File ....  = 48";
 constexpr const char* kThirdWait = "Waiting for File ....  = 47";
 constexpr const char* kShutdown = "User Requested ShutDown [Esc]ape Key Pressed. Bye!";
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-// Runs `command` through the shell, keeping its standard output; returns its exit status.
-int Shell(const std::string& command, std::string* out = nullptr) {
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char buffer[4096];
-  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, count);
-  }
-  const int status = ::pclose(pipe);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HaveCommand(const std::string& name) {
-  return Shell("command -v " + name + " >/dev/null 2>&1") == 0;
-}
-
-// Waits until `done` holds, looking every 50 ms; false when kPatience ran out.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto deadline = SteadyClock::now() + kPatience;
-  while (!done()) {
-    if (SteadyClock::now() >= deadline) return false;
-    std::this_thread::sleep_for(milliseconds(50));
-  }
-  return true;
-}
-
-// kelvo run in a pane of a detached 80 x 25 tmux session on a server of its own (its
-// socket in the scratch directory), from a script that notes the terminal's modes before and after
-// it and then sleeps, so that the pane keeps showing what kelvo left.
-class TmuxPane {
- public:
-  struct Options {
-    std::string locale = "C.UTF-8";
-    bool background = false;  // run kelvo as `kelvo &` so that its pid is known
-    int columns = 80, rows = 25;
-  };
-
-  TmuxPane(const ScratchBoard& board, const std::string& arguments, const Options& options)
-      : root_(board.dir().parent_path()) {
-    socket_ = (root_ / "tmux.socket").string();
-    const std::string kelvo = Quote(KELVO_BINARY) + " " + arguments;
-    // The script outlives the Ctrl-C meant for kelvo; kelvo gets it with its default action.
-    std::string script = "trap : INT\n";
-    script += "cd " + Quote(board.dir().string()) + " || exit 1\n";
-    script += "LC_ALL=" + options.locale + " TERM=tmux-256color; export LC_ALL TERM\n";
-    script += "stty -g >" + File("stty.before") + "\n";
-    if (options.background) {
-      script += kelvo + " &\necho $! >" + File("pid") + "\nwait $!\n";
-    } else {
-      script += kelvo + "\n";
-    }
-    script += "echo $? >" + File("status.new") + "\n";
-    script += "stty -g >" + File("stty.after") + "\n";
-    script += "mv " + File("status.new") + " " + File("status") + "\n";
-    script += "exec sleep 120\n";  // ends with the pane, or soon after a pane lost early
-    WriteFile(root_ / "run.sh", script);
-    started_ = Tmux("new-session -d -s kelvo -x " + std::to_string(options.columns) + " -y " +
-                    std::to_string(options.rows) + " " + Quote("sh " + File("run.sh"))) == 0;
-  }
-  ~TmuxPane() { Tmux("kill-server"); }
-  TmuxPane(const TmuxPane&) = delete;
-  TmuxPane& operator=(const TmuxPane&) = delete;
-
-  bool started() const { return started_; }
-  /// The pane's 25 rows with their colour sequences.
-  std::string Capture() const { return Output("capture-pane -p -e -N -t kelvo"); }
-  /// The pane's text.
-  std::string Text() const { return Output("capture-pane -p -N -t kelvo"); }
-  /// The pane's text with the lines that scrolled off it, wrapped lines joined; with their
-  /// colour sequences when `colours`.
-  std::string History(bool colours = false) const {
-    return Output(std::string("capture-pane -p -J -S - -N") + (colours ? " -e" : "") + " -t kelvo");
-  }
-  bool WaitForText(const std::string& text) const {
-    return WaitUntil([&] { return Text().find(text) != std::string::npos; });
-  }
-  void Keys(const std::string& keys) const { Tmux("send-keys -t kelvo " + keys); }
-  /// Waits for kelvo to end; its exit status, or -1 when it did not end in time.
-  int WaitForExit() const {
-    if (!WaitUntil([&] { return fs::exists(root_ / "status"); })) return -1;
-    return std::stoi(ReadFile(root_ / "status"));
-  }
-  /// Cursor column and row (from 0) and whether it is shown, as "x,y,shown".
-  std::string Cursor() const {
-    std::string cursor =
-        Output("display-message -p -t kelvo '#{cursor_x},#{cursor_y},#{cursor_flag}'");
-    while (!cursor.empty() && cursor.back() == '\n') cursor.pop_back();
-    return cursor;
-  }
-  bool ModesRestored() const {
-    const std::string before = ReadFile(root_ / "stty.before");
-    return !before.empty() && before == ReadFile(root_ / "stty.after");
-  }
-  pid_t KelvoPid() const {
-    if (!WaitUntil([&] { return !ReadFile(root_ / "pid").empty(); })) return -1;
-    return static_cast<pid_t>(std::stol(ReadFile(root_ / "pid")));
-  }
-
- private:
-  std::string File(const std::string& name) const { return Quote((root_ / name).string()); }
-  int Tmux(const std::string& arguments, std::string* out = nullptr) const {
-    return Shell(
-        "env -u TMUX tmux -u -S " + Quote(socket_) + " -f /dev/null " + arguments + " 2>/dev/null",
-        out);
-  }
-  std::string Output(const std::string& arguments) const {
-    std::string out;
-    Tmux(arguments, &out);
-    return out;
-  }
-
-  fs::path root_;
-  std::string socket_;
-  bool started_ = false;
-};
 
 // ---- The model: the same run in-process, with the real file system -------------------
 
@@ -247,16 +122,7 @@ std::string ModelText(const console::Screen& screen, bool utf8) {
 
 // Every cell of the pane shows the model's cell: the same character in the same colours.
 void ExpectPaneShows(const TmuxPane& pane, const console::Screen& model, bool utf8) {
-  // The capture is one line of cells per row, with the colour changes from cell to cell.
-  testing::AnsiGrid grid;
-  grid.Feed("\x1b[?7l");
-  const std::string capture = pane.Capture();
-  std::size_t start = 0;
-  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
-    const std::size_t end = std::min(capture.find('\n', start), capture.size());
-    grid.Feed("\x1b[" + std::to_string(row) + ";1H" + capture.substr(start, end - start));
-    start = end + 1;
-  }
+  const testing::AnsiGrid grid = pane.Grid();
   EXPECT_EQ(grid.unknown, 0);
   EXPECT_EQ(grid.control_bytes, 0);
   std::string differences;
@@ -471,7 +337,7 @@ TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
     if (signal == SIGINT) {
       pane.Keys("C-c");
     } else {
-      const pid_t kelvo = pane.KelvoPid();
+      const pid_t kelvo = pane.ProgramPid();
       ASSERT_GT(kelvo, 0);
       ::kill(kelvo, signal);
     }

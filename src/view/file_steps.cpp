@@ -1,0 +1,112 @@
+#include "view/file_steps.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "config/config_reader.h"
+#include "control/line_reader.h"
+
+namespace kelvo::view {
+
+platform::ErrorNumber ReadWholeFile(platform::FileSystem& files, const std::string& name,
+                                    std::string* bytes) {
+  std::unique_ptr<platform::RawFile> file;
+  if (platform::ErrorNumber error = files.OpenRead(name, &file)) return error;
+  bytes->clear();
+  constexpr std::size_t kChunk = 64 * 1024;
+  platform::ErrorNumber error = 0;
+  while (true) {
+    if (bytes->size() > kMaxDisplayFile) {
+      error = kFileTooLarge;
+      break;
+    }
+    const std::size_t filled = bytes->size();
+    bytes->resize(filled + kChunk);
+    std::size_t got = 0;
+    error = file->Read(bytes->data() + filled, kChunk, &got);
+    bytes->resize(filled + got);
+    if (error || got == 0) break;
+  }
+  const platform::ErrorNumber closed = file->Close();
+  return error ? error : closed;
+}
+
+namespace {
+
+// Keeps the first kConfigLineLimit bytes of a line.
+class LimitedLine : public control::LineSink {
+ public:
+  explicit LimitedLine(std::string* line) : line_(line) {}
+  void Append(const char* data, std::size_t size) override {
+    const std::size_t room =
+        config::kConfigLineLimit - std::min(line_->size(), config::kConfigLineLimit);
+    line_->append(data, std::min(size, room));
+  }
+
+ private:
+  std::string* line_;
+};
+
+}  // namespace
+
+platform::ErrorNumber ReadLines(platform::FileSystem& files, const std::string& name,
+                                std::vector<std::string>* lines) {
+  std::unique_ptr<platform::RawFile> file;
+  if (platform::ErrorNumber error = files.OpenRead(name, &file)) return error;
+  control::LineReader reader(64 * 1024);
+  reader.Attach(std::move(file));
+  lines->clear();
+  platform::ErrorNumber error = 0;
+  std::size_t kept = 0;
+  for (bool at_end = false; !error && !(error = reader.AtEnd(&at_end)) && !at_end;) {
+    std::string line;
+    LimitedLine sink(&line);
+    error = reader.ReadLine(sink);
+    kept += line.size() + sizeof line;
+    if (!error && kept > kMaxDisplayFile) error = kFileTooLarge;
+    if (!error) lines->push_back(std::move(line));
+  }
+  const platform::ErrorNumber closed = reader.Detach()->Close();
+  return error ? error : closed;
+}
+
+platform::ErrorNumber WriteWholeFile(platform::FileSystem& files, const std::string& name,
+                                     std::string_view bytes) {
+  // A created file takes its name whole at the close, or not at all.
+  std::unique_ptr<platform::RawFile> file;
+  if (platform::ErrorNumber error = files.Create(name, &file)) return error;
+  const platform::ErrorNumber error = file->Write(bytes.data(), bytes.size());
+  const platform::ErrorNumber closed = file->Close();
+  return error ? error : closed;
+}
+
+std::string_view ErrorMeaning(platform::ErrorNumber error) {
+  switch (error) {
+    case kFileTooLarge:
+      return "too large to show";
+    case 53:
+      return "file not found";
+    case 57:
+      return "device I/O error";
+    case 61:
+      return "disk full";
+    case 64:
+      return "bad file name";
+    case 67:
+      return "too many files";
+    case 68:
+      return "device unavailable";
+    case 70:
+      return "locked by another program";
+    case 74:
+      return "rename across disks";
+    case 75:
+      return "path/file access error";
+    case 76:
+      return "path not found";
+    default:
+      return "file error";
+  }
+}
+
+}  // namespace kelvo::view

@@ -1,0 +1,47 @@
+#include "view/view_command_line.h"
+
+namespace kelvo::view {
+
+const char* const kViewUsage =
+    "usage: kelvo-view [--plain] [-o OUT.png | -o DIR] [--exit-status] FILE...\n"
+    "       kelvo-view [--plain] [-o DIR] [--exit-status] --board CONFIG\n"
+    "Shows menu and header files as a caller's terminal shows them, or renders them as PNG\n"
+    "files (-o: the PNG's name for one file, a folder for several).\n";
+
+ViewRequest ParseViewArguments(const std::vector<std::string>& arguments) {
+  ViewRequest request;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool option = !options_ended && argument.size() > 1 && argument[0] == '-';
+    if (!option) {
+      request.files.push_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (argument == "-h" || argument == "--help") {
+      request.help = true;
+    } else if (argument == "--plain") {
+      request.plain = true;
+    } else if (argument == "--exit-status") {
+      request.exit_status = true;
+    } else if (argument == "-o" || argument == "--board") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+        request.error = argument + " needs a name after it";
+        return request;
+      }
+      (argument == "-o" ? request.png_out : request.board) = arguments[++i];
+    } else {
+      request.error = "unknown option " + argument;
+      return request;
+    }
+  }
+  if (request.help) return request;
+  if (!request.board.empty() && !request.files.empty()) {
+    request.error = "--board takes no further files";
+  } else if (request.board.empty() && request.files.empty()) {
+    request.error = "no file to show";
+  }
+  return request;
+}
+
+}  // namespace kelvo::view

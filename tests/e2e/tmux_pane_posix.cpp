@@ -1,0 +1,126 @@
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "e2e/tmux_pane.h"
+
+namespace kelvo::e2e {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+int Shell(const std::string& command, std::string* out) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, count);
+  }
+  const int status = ::pclose(pipe);
+  if (out) *out = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveCommand(const std::string& name) {
+  return Shell("command -v " + name + " >/dev/null 2>&1") == 0;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+TmuxPane::TmuxPane(const ScratchBoard& board, const std::string& arguments, const Options& options)
+    : root_(board.dir().parent_path()) {
+  socket_ = (root_ / "tmux.socket").string();
+  // What an earlier pane on the same board left must not pass for this one's.
+  for (const char* stale : {"status", "status.new", "pid"}) fs::remove(root_ / stale);
+  const std::string program = Quote(options.program) + " " + arguments;
+  // The script outlives the Ctrl-C meant for the program, which gets it with its default
+  // action.
+  std::string script = "trap : INT\n";
+  script += "cd " + Quote(board.dir().string()) + " || exit 1\n";
+  script += "LC_ALL=" + options.locale + " TERM=tmux-256color; export LC_ALL TERM\n";
+  script += "stty -g >" + File("stty.before") + "\n";
+  if (options.background) {
+    script += program + " &\necho $! >" + File("pid") + "\nwait $!\n";
+  } else {
+    script += program + "\n";
+  }
+  script += "echo $? >" + File("status.new") + "\n";
+  script += "stty -g >" + File("stty.after") + "\n";
+  script += "mv " + File("status.new") + " " + File("status") + "\n";
+  script += "exec sleep 120\n";  // ends with the pane, or soon after a pane lost early
+  WriteFile(root_ / "run.sh", script);
+  started_ = Tmux("new-session -d -s kelvo -x " + std::to_string(options.columns) + " -y " +
+                  std::to_string(options.rows) + " " + Quote("sh " + File("run.sh"))) == 0;
+}
+
+TmuxPane::~TmuxPane() { Tmux("kill-server"); }
+
+testing::AnsiGrid TmuxPane::Grid() const {
+  // The capture is one line of cells per row, with the colour changes from cell to cell.
+  testing::AnsiGrid grid;
+  grid.Feed("\x1b[?7l");
+  const std::string capture = Capture();
+  std::size_t start = 0;
+  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
+    const std::size_t end = std::min(capture.find('\n', start), capture.size());
+    grid.Feed("\x1b[" + std::to_string(row) + ";1H" + capture.substr(start, end - start));
+    start = end + 1;
+  }
+  return grid;
+}
+
+bool TmuxPane::WaitForText(const std::string& text) const {
+  return WaitUntil([&] { return Text().find(text) != std::string::npos; });
+}
+
+int TmuxPane::WaitForExit() const {
+  if (!WaitUntil([&] { return fs::exists(root_ / "status"); })) return -1;
+  return std::stoi(ReadFile(root_ / "status"));
+}
+
+std::string TmuxPane::Cursor() const {
+  std::string cursor =
+      Output("display-message -p -t kelvo '#{cursor_x},#{cursor_y},#{cursor_flag}'");
+  while (!cursor.empty() && cursor.back() == '\n') cursor.pop_back();
+  return cursor;
+}
+
+bool TmuxPane::ModesRestored() const {
+  const std::string before = ReadFile(root_ / "stty.before");
+  return !before.empty() && before == ReadFile(root_ / "stty.after");
+}
+
+pid_t TmuxPane::ProgramPid() const {
+  if (!WaitUntil([&] { return !ReadFile(root_ / "pid").empty(); })) return -1;
+  return static_cast<pid_t>(std::stol(ReadFile(root_ / "pid")));
+}
+
+int TmuxPane::Tmux(const std::string& arguments, std::string* out) const {
+  return Shell(
+      "env -u TMUX tmux -u -S " + Quote(socket_) + " -f /dev/null " + arguments + " 2>/dev/null",
+      out);
+}
+
+std::string TmuxPane::Output(const std::string& arguments) const {
+  std::string out;
+  Tmux(arguments, &out);
+  return out;
+}
+
+}  // namespace kelvo::e2e
