@@ -14,21 +14,63 @@ struct Counters {
   double total_files = 0, total_bytes = 0;
 };
 
+/// Where a listing's counts are shown after each search for its next file line.
+class CountSink {
+ public:
+  virtual ~CountSink() = default;
+  /// Shows the counts as they stand after one search.
+  virtual void Show(double files, double bytes) = 0;
+};
+
+/// The counts for which every show covers the same cells as the one before, so that of a
+/// run of such shows only the last need be made.
+struct SteadyCounts {
+  double files_max = 0;
+  double bytes_min = 0, bytes_max = 0;
+  bool Hold(double files, double bytes) const {
+    return files <= files_max && bytes >= bytes_min && bytes <= bytes_max;
+  }
+};
+
 /// The files and bytes of one listing while its lines are read: a value, handed through
 /// the reading loop, so that the counts stay in registers for a buffer of lines.
+///
+/// The counts are shown after every file line and once after lines at the end that are
+/// none (Searching()). While they stay `steady`, a show is only noted, and the reading
+/// loop makes the last one noted after each buffer (ShowNoted()); any other show goes
+/// to `sink` at once, after the one noted before it.
 struct ListingCount {
   double files = 0, bytes = 0;
-  bool any_line = false;  ///< Some line was read.
+  bool searching = false;  ///< Lines were read since the last file line.
+  bool noted = false;      ///< The show after the last file line is still to be made.
+  SteadyCounts steady;
+  CountSink* sink = nullptr;
 
   /// Counts one line of a listing (its first bytes `head` and its `length`): a file line
   /// adds its size and one file.
   void operator()(std::string_view head, std::size_t length) {
-    any_line = true;
-    if (!IsFileLine(head, length)) return;
+    if (!IsFileLine(head, length)) {
+      searching = true;
+      return;
+    }
+    const double files_before = files, bytes_before = bytes;
     bytes += FileLineSize(head);
     files += 1;
     // File lines met while no byte has been counted yet do not count.
     if (bytes == 0) files = 0;
+    searching = false;
+    if (steady.Hold(files, bytes)) {
+      noted = true;
+      return;
+    }
+    if (noted) sink->Show(files_before, bytes_before);
+    sink->Show(files, bytes);
+    noted = false;
+  }
+  /// Makes the show noted last, if any.
+  void ShowNoted() {
+    if (noted) sink->Show(files, bytes);
+    noted = false;
   }
 };
 

@@ -39,50 +39,95 @@ void ShowMissing(Run& run) {
   screen.Write(" 0 ");
 }
 
-// The directory's counts on its table row, as they stood at the last Show: laid into the
-// screen's cells only when something looks at the screen or writes to it.
-class RowCounts : public console::DeferredWrite {
+constexpr int kFilesColumn = 57;
+constexpr int kBytesColumn = 65;
+constexpr const char* kFilesPicture = "###,###";
+constexpr const char* kBytesPicture = "#,###,###,###";
+
+// The lengths of the two count texts of a table row.
+struct CountWidths {
+  std::size_t files = 7;
+  std::size_t bytes = 13;
+  bool operator==(const CountWidths&) const = default;
+  // True when the byte count runs on to column 80 or past it, into the next row.
+  bool ReachesLastColumn() const {
+    return kBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
+  }
+};
+
+// The counts that fit their pictures, whose texts have the pictures' widths (files are
+// never negative).
+constexpr listing::SteadyCounts kFittingCounts{999'999, -999'999'999, 9'999'999'999};
+
+CountWidths WidthsOf(double files, double bytes) {
+  if (files >= 0 && kFittingCounts.Hold(files, bytes)) return {};
+  return {output::FormatNumberField(files, kFilesPicture).size(),
+          output::FormatNumberField(bytes, kBytesPicture).size()};
+}
+
+// The directory's counts on its table row. Of a run of shows whose texts have the same
+// lengths and stay short of column 80 only the last is ever seen, as each covers the
+// cells of the one before: such a run is deferred, and laid into the screen's cells only
+// when something looks at the screen or writes to it. A show of other lengths lays in
+// the run before it; one that reaches column 80 runs on into the next row, and is made
+// at once.
+class RowCounts : public console::DeferredWrite, public listing::CountSink {
  public:
   explicit RowCounts(console::Screen& screen) : screen_(screen) {}
   ~RowCounts() override { screen_.Defer(nullptr); }
   RowCounts(const RowCounts&) = delete;
   RowCounts& operator=(const RowCounts&) = delete;
 
-  void Show(const listing::Counters& counters) {
-    files_ = counters.dir_files;
-    bytes_ = counters.dir_bytes;
+  void Show(double files, double bytes) override {
+    const CountWidths widths = WidthsOf(files, bytes);
+    // The run deferred so far is laid in with its own counts.
+    if (deferred_ && !(widths == deferred_widths_)) screen_.Defer(nullptr);
+    files_ = files;
+    bytes_ = bytes;
+    if (widths.ReachesLastColumn()) {
+      Apply(screen_);
+      return;
+    }
+    deferred_widths_ = widths;
+    deferred_ = true;
     screen_.Defer(this);
   }
   void Apply(console::Screen& screen) override {
+    deferred_ = false;
     screen.SetColours(14, 0);
-    screen.Locate(0, 57);
-    screen.Write(output::FormatNumberField(files_, "###,###"));
-    screen.Locate(0, 65);
-    screen.Write(output::FormatNumberField(bytes_, "#,###,###,###"));
+    screen.Locate(0, kFilesColumn);
+    screen.Write(output::FormatNumberField(files_, kFilesPicture));
+    screen.Locate(0, kBytesColumn);
+    screen.Write(output::FormatNumberField(bytes_, kBytesPicture));
   }
 
  private:
   console::Screen& screen_;
   double files_ = 0, bytes_ = 0;
+  bool deferred_ = false;
+  CountWidths deferred_widths_;
 };
 
-// Counts the open listing, its counts shown after every buffer of lines. A read that fails
-// is reported and ends the count.
+// Counts the open listing. Its counts are shown after every search for the next file
+// line: one that found a file line, one that met the end of the listing after other
+// lines, and one that a failed read ended, which is reported first.
 void CountListing(Run& run) {
   RowCounts shown(run.screen);
-  const auto take = [&](const listing::ListingCount& count) {
-    run.counters.dir_files = count.files;
-    run.counters.dir_bytes = count.bytes;
-    if (count.any_line) shown.Show(run.counters);
-  };
   listing::ListingCount count;
+  count.steady = kFittingCounts;
+  count.sink = &shown;
+  const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
   const control::StepResult read =
       run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
-  take(count);
+  count.ShowNoted();
+  run.counters.dir_files = count.files;
+  run.counters.dir_bytes = count.bytes;
   if (read.failed()) {
     run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
     run.screen.LineEnd();
-    shown.Show(run.counters);
+    shown.Show(count.files, count.bytes);
+  } else if (count.searching) {
+    shown.Show(count.files, count.bytes);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/menu_lines.h"
 #include "support/listings.h"
@@ -135,6 +137,64 @@ TEST_F(ProcessDirectoryTest, ASubtotalBreakWritesTheSubtotalsAndStartsThemAgain)
   const std::string menu = Menu();
   EXPECT_EQ(menu.substr(menu.size() - output::MenuSubtotalLine(run.colours, 6, 600).size()),
             output::MenuSubtotalLine(run.colours, 6, 600));
+}
+
+// A table row of 80 columns holding `texts`, each (column, text), later ones over earlier.
+std::string TableRow(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string row(80, ' ');
+  for (const auto& [column, text] : texts) row.replace(column - 1, text.size(), text);
+  return row;
+}
+
+// A listing line of file "L.TXT" whose size field, ending at column 21, holds `size`.
+std::string SizedLine(const std::string& size) {
+  return "L.TXT" + std::string(16 - size.size(), ' ') + size + "\r\n";
+}
+
+// The counts are printed after every line, and the table shows what every print gives: a
+// byte count that runs past column 80 carries the row on at each print, and a shorter
+// count leaves the tail of the longer one before it.
+TEST_F(ProcessDirectoryTest, TheTableRowIsWhatPrintingEveryCountGives) {
+  const std::pair<int, std::string> number{3, "  1"}, name{9, "L.TXT"}, description{33, "Big"};
+  const struct {
+    const char* what;
+    std::vector<std::string> sizes;
+    std::vector<std::string> rows;  // from row 8
+  } cases[] = {
+      {"9E12, then 1",
+       {"9E12", "1"},
+       {TableRow({number, name, description, {57, "      1"}, {65, "%9,000,000,000,0"}}),
+        TableRow({{1, "00"}, {57, "      2"}, {65, "%9,000,000,000,0"}}), TableRow({{1, "01"}}),
+        TableRow({})}},
+      {"1E10, then -1E10 (0 bytes, so 0 files)",
+       {"1E10", "-1E10"},
+       {TableRow({number,
+                  name,
+                  description,
+                  {57, "      0"},
+                  {65, "%10,000,000,000"},
+                  {65, "            0"},
+                  {79, " "}}),
+        TableRow({})}},
+      {"5, then beyond a double's range (shorter than a count that fits)",
+       {"5", "9E999"},
+       {TableRow({number, name, description, {57, "      2"}, {65, "            5"}, {65, "%INF"}}),
+        TableRow({})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RunBench bench;
+    bench.OpenMenu();
+    std::string listing;
+    for (const std::string& size : c.sizes) listing += SizedLine(size);
+    bench.board.files["L.TXT"] = listing;
+    bench.run.options.menu_only = true;
+    bench.run.dir = {1, "001", "L.TXT", "Big"};
+    EXPECT_EQ(ProcessDirectory(bench.run), Next::kGoOn);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(bench.screen.RowText(8 + static_cast<int>(i)), c.rows[i]) << "row " << 8 + i;
+    }
+  }
 }
 
 }  // namespace
