@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "view/text_grid.h"
 
 namespace kelvo::view {
 namespace {
@@ -28,6 +32,52 @@ TEST(ResolveColourCodesTest, MakesEveryCodeExplicitAndNoNonCodeReadableAsOne) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveColourCodes(c.text), c.resolved) << c.text;
+  }
+}
+
+class Rows : public RowSink {
+ public:
+  void TakeRow(const Row& row) override { rows.push_back(row); }
+  std::vector<Row> rows;
+};
+
+std::vector<Row> Lay(std::string_view text) {
+  Rows sink;
+  LayDisplayText(text, sink);
+  return sink.rows;
+}
+
+// Where a renderer that reads "@CLS@" as a clear and any other "@X" and two characters as
+// colours would misread `text`: at an "@X" not followed by two upper-case digits, or
+// followed by a save or restore pair; npos when nowhere.
+std::size_t MisreadCode(const std::string& text) {
+  auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, 5, "@CLS@") == 0) {
+      at += 5;
+    } else if (text.compare(at, 2, "@X") == 0) {
+      if (at + 3 >= text.size() || !digit(text[at + 2]) || !digit(text[at + 3])) return at;
+      if (text.compare(at + 2, 2, "00") == 0 || text.compare(at + 2, 2, "FF") == 0) return at;
+      at += 4;
+    } else {
+      ++at;
+    }
+  }
+  return std::string::npos;
+}
+
+TEST(ResolveColourCodesTest, ChangesNothingThatACallerSeesAndLeavesNothingToMisread) {
+  const std::array<std::string, 22> pieces = {
+      "@",    "X",    "x",   "0",  "F",  "f",    "1",  "G", "@X",   "@X00", "@XFF",
+      "@Xff", "@X1e", "@X9", "\r", "\n", "\r\n", "\t", "A", "\x1a", "\xB3", "@CLS@"};
+  std::mt19937 random(13);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    const std::string resolved = ResolveColourCodes(text);
+    ASSERT_EQ(Lay(resolved), Lay(text)) << text;
+    ASSERT_EQ(MisreadCode(resolved), std::string::npos) << text << " -> " << resolved;
   }
 }
 
