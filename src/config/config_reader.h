@@ -15,8 +15,8 @@ inline constexpr std::size_t kConfigLineLimit = 64 * 1024;
 struct DirectoryLine {
   double dir_number = 0;        ///< held with single precision
   std::string dir_number_text;  ///< three characters once a line with a number was read
-  std::string listing_name;
-  std::string dir_description;
+  std::string listing_name;     ///< the listing file, as the line names it
+  std::string dir_description;  ///< the rest of the line
 };
 
 /// What configuration line 2 names: the menu and the folder of the header files.

@@ -35,28 +35,28 @@ struct Run {
       platform::Tone& tone_in)
       : files(files_in), screen(screen_in), clock(clock_in), tone(tone_in) {}
 
-  control::Channels& files;
-  console::Screen& screen;
-  platform::Clock& clock;
-  platform::Tone& tone;
+  control::Channels& files;  ///< every file step goes through these
+  console::Screen& screen;   ///< the status screen
+  platform::Clock& clock;    ///< the time the header files carry
+  platform::Tone& tone;      ///< the beep of a configuration without header paths
 
   // Command line.
-  std::string config_name;
-  std::string conference_code;
-  std::string colour_file_name;
-  control::Options options;
+  std::string config_name;       ///< the configuration's name, up to the first "/"
+  std::string conference_code;   ///< three characters, in the header files' names
+  std::string colour_file_name;  ///< the first seven characters of the name + ".COL"
+  control::Options options;      ///< "/M", "/B", "/T"
 
   // Configuration.
-  std::string bbs_name;
-  std::string menu_path;
-  std::string work_dir;
-  output::MenuBoxStrings menu_box = output::MenuBoxStrings::Drawn();
-  output::ColourSettings colours;
-  config::DirectoryLine dir;
-  std::string header_text;
+  std::string bbs_name;   ///< line 1, trimmed
+  std::string menu_path;  ///< line 2 up to its comma
+  std::string work_dir;   ///< line 2 after its comma: where the header files go
+  output::MenuBoxStrings menu_box = output::MenuBoxStrings::Drawn();  ///< drawn or blank
+  output::ColourSettings colours;                                     ///< from the colour file
+  config::DirectoryLine dir;  ///< the directory line being processed
+  std::string header_text;    ///< the text of the last ";H" line
 
-  listing::Counters counters;
-  int dirs_updated = 0;
+  listing::Counters counters;  ///< files and bytes: directory, subtotals, totals
+  int dirs_updated = 0;        ///< header files tried, shown at the finish
 };
 
 }  // namespace kelvo::run
