@@ -25,14 +25,17 @@ class PlainDisplay : public Display {
   PlainPrinter printer_;
 };
 
-// The platform's pause, after drawing the screen when there is a terminal to draw on: the
-// run draws only every so many steps, and a wait takes none.
+// The platform's pause, after drawing the screen when there is a terminal to draw on (the
+// run draws only every so many steps, and a wait takes none) and writing out the log
+// gathered so far.
 class DrawingPause : public platform::Pause {
  public:
-  DrawingPause(platform::Pause& pause, TerminalDisplay* display, const Screen& screen)
-      : pause_(pause), display_(display), screen_(screen) {}
+  DrawingPause(platform::Pause& pause, TerminalDisplay* display, const Screen& screen,
+               platform::ConsoleOutput& output)
+      : pause_(pause), display_(display), screen_(screen), output_(output) {}
   void Wait(int seconds) override {
     if (display_) display_->Draw(screen_);
+    output_.Flush();
     pause_.Wait(seconds);
   }
 
@@ -40,6 +43,7 @@ class DrawingPause : public platform::Pause {
   platform::Pause& pause_;
   TerminalDisplay* display_;
   const Screen& screen_;
+  platform::ConsoleOutput& output_;
 };
 
 // A terminal that shows fewer cells than the screen has would garble it.
@@ -62,11 +66,11 @@ DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock&
   if (smart && TooSmall(output, &why)) output.Write(why);
   if (smart && why.empty()) {
     auto terminal = std::make_unique<TerminalDisplay>(output, clock);
-    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen);
+    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen, output);
     setup.display = std::move(terminal);
   } else {
     setup.display = std::make_unique<PlainDisplay>(output, screen);
-    setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen);
+    setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen, output);
   }
   return setup;
 }

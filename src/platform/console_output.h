@@ -28,7 +28,10 @@ class ConsoleOutput {
   /// The terminal's size at the moment, where output goes to one that tells it.
   virtual std::optional<TerminalSize> Size() const { return std::nullopt; }
   /// Writes all bytes, retrying short writes; failures are ignored (a screen cannot fail).
+  /// Plain output may be gathered for a moment first, to be written in larger pieces.
   virtual void Write(std::string_view bytes) = 0;
+  /// Writes out what Write() has gathered: before a wait, so that the operator sees why.
+  virtual void Flush() {}
 };
 
 }  // namespace kelvo::platform

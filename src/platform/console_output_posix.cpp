@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -31,10 +32,16 @@ bool TerminalIsSmart(int fd) {
   return term && *term && std::string(term) != "dumb";
 }
 
+// Plain output (a log to a file or a pipe) is gathered and written in pieces of this size at
+// most, and never later than this after its first line: one write for many directories.
+constexpr std::size_t kLogPiece = 16 * 1024;
+constexpr std::chrono::milliseconds kLogDelay{100};
+
 class PosixConsoleOutput final : public ConsoleOutput {
  public:
   explicit PosixConsoleOutput(int fd)
       : fd_(fd), smart_(TerminalIsSmart(fd)), utf8_(LocaleIsUtf8()) {}
+  ~PosixConsoleOutput() override { Flush(); }
 
   bool IsSmartTerminal() const override { return smart_; }
   bool IsUtf8() const override { return utf8_; }
@@ -48,6 +55,21 @@ class PosixConsoleOutput final : public ConsoleOutput {
   }
 
   void Write(std::string_view bytes) override {
+    // A terminal's frames are whole already and must be seen at once.
+    if (smart_) return WriteAll(bytes);
+    const auto now = std::chrono::steady_clock::now();
+    if (gathered_.empty()) first_gathered_ = now;
+    gathered_.append(bytes);
+    if (gathered_.size() >= kLogPiece || now - first_gathered_ >= kLogDelay) Flush();
+  }
+
+  void Flush() override {
+    WriteAll(gathered_);
+    gathered_.clear();
+  }
+
+ private:
+  void WriteAll(std::string_view bytes) const {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -59,10 +81,11 @@ class PosixConsoleOutput final : public ConsoleOutput {
     }
   }
 
- private:
   int fd_;
   bool smart_;
   bool utf8_;
+  std::string gathered_;  // plain output not yet written
+  std::chrono::steady_clock::time_point first_gathered_;
 };
 
 }  // namespace
