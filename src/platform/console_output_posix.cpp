@@ -39,8 +39,9 @@ constexpr std::chrono::milliseconds kLogDelay{100};
 
 class PosixConsoleOutput final : public ConsoleOutput {
  public:
-  explicit PosixConsoleOutput(int fd)
-      : fd_(fd), smart_(TerminalIsSmart(fd)), utf8_(LocaleIsUtf8()) {}
+  // `gather`: plain output may be gathered; messages are written at once.
+  PosixConsoleOutput(int fd, bool gather)
+      : fd_(fd), smart_(TerminalIsSmart(fd)), utf8_(LocaleIsUtf8()), gather_(gather && !smart_) {}
   ~PosixConsoleOutput() override { Flush(); }
 
   bool IsSmartTerminal() const override { return smart_; }
@@ -56,7 +57,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
 
   void Write(std::string_view bytes) override {
     // A terminal's frames are whole already and must be seen at once.
-    if (smart_) return WriteAll(bytes);
+    if (!gather_) return WriteAll(bytes);
     const auto now = std::chrono::steady_clock::now();
     if (gathered_.empty()) first_gathered_ = now;
     gathered_.append(bytes);
@@ -84,6 +85,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
   int fd_;
   bool smart_;
   bool utf8_;
+  bool gather_;
   std::string gathered_;  // plain output not yet written
   std::chrono::steady_clock::time_point first_gathered_;
 };
@@ -94,12 +96,12 @@ std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
   // A reader that goes away (a pipe closed early) must not kill the run half way: the
   // write then fails with EPIPE, which the screen ignores like any other failure.
   ::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<PosixConsoleOutput>(STDOUT_FILENO);
+  return std::make_unique<PosixConsoleOutput>(STDOUT_FILENO, /*gather=*/true);
 }
 
 std::unique_ptr<ConsoleOutput> ConsoleOutput::CreateForMessages() {
   ::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<PosixConsoleOutput>(STDERR_FILENO);
+  return std::make_unique<PosixConsoleOutput>(STDERR_FILENO, /*gather=*/false);
 }
 
 }  // namespace kelvo::platform
