@@ -74,7 +74,9 @@ class Viewer {
   void ShowAll(const std::vector<std::string>& names) {
     const bool several = names.size() > 1;
     if (!request_.png_out.empty()) {
-      for (const std::string& name : names) WritePng(name, PngName(name, several));
+      // A board's files go to a folder however many there are.
+      const bool to_folder = several || !request_.board.empty();
+      for (const std::string& name : names) WritePng(name, PngName(name, to_folder));
       return;
     }
     ConsoleRows rows(services_.output, request_.plain);
@@ -125,9 +127,9 @@ class Viewer {
     return true;
   }
 
-  std::string PngName(const std::string& name, bool several) const {
+  std::string PngName(const std::string& name, bool to_folder) const {
     const std::string& out = request_.png_out;
-    if (!several && !EndsWithSeparator(out)) return out;
+    if (!to_folder && !EndsWithSeparator(out)) return out;
     const std::string folder = EndsWithSeparator(out) ? out : out + "/";
     return folder + std::string(BaseName(name)) + ".png";
   }

@@ -123,6 +123,15 @@ TEST(ViewPngTest, SeveralFilesGoToAFolderUnderTheirOwnNames) {
   EXPECT_EQ(files.size(), 2u) << "no work file is left behind";
 }
 
+TEST(ViewPngTest, ABoardsFilesGoToAFolderEvenWhenThereIsOne) {
+  ViewBoard board;
+  std::filesystem::create_directory(board.dir() / "png");
+  ASSERT_EQ(board.View("-o png --board CONF001.CFG/M"), 0);
+  EXPECT_EQ(board.out(), "png/MENU.TXT.png\n");
+  ASSERT_EQ(board.View("-o png --board CONF001.CFG"), 0);
+  EXPECT_EQ(ReadTree(board.dir() / "png").size(), 10u) << board.out() << board.err();
+}
+
 TEST(ViewPngTest, AFolderThatIsNotThereIsReported) {
   ViewBoard board;
   ASSERT_EQ(board.View("-o nowhere/ MENU.TXT"), 0);
