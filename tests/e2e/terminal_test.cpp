@@ -109,41 +109,15 @@ class ModelRun {
 
 // ---- Comparing ---------------------------------------------------------------------
 
-std::string ModelText(const console::Screen& screen, bool utf8) {
-  std::string text;
-  for (int row = 1; row <= console::kRows; ++row) {
-    for (int column = 1; column <= console::kColumns; ++column) {
-      text += testing::ExpectedCell(screen.At(row, column), utf8).glyph;
-    }
-    text += "\n";
-  }
-  return text;
-}
-
 // Every cell of the pane shows the model's cell: the same character in the same colours.
 void ExpectPaneShows(const TmuxPane& pane, const console::Screen& model, bool utf8) {
-  const testing::AnsiGrid grid = pane.Grid();
-  EXPECT_EQ(grid.unknown, 0);
-  EXPECT_EQ(grid.control_bytes, 0);
-  std::string differences;
-  int count = 0;
+  PaneCells want(console::kRows, std::vector<testing::AnsiCell>(console::kColumns));
   for (int row = 1; row <= console::kRows; ++row) {
     for (int column = 1; column <= console::kColumns; ++column) {
-      const testing::AnsiCell want = testing::ExpectedCell(model.At(row, column), utf8);
-      const testing::AnsiCell& got = grid.At(row, column);
-      if (got == want) continue;
-      if (++count <= 10) {
-        differences += "  row " + std::to_string(row) + ", column " + std::to_string(column) +
-                       ": pane '" + got.glyph + "' " + std::to_string(got.foreground) + "/" +
-                       std::to_string(got.background) + (got.blink ? " blink" : "") + ", model '" +
-                       want.glyph + "' " + std::to_string(want.foreground) + "/" +
-                       std::to_string(want.background) + (want.blink ? " blink" : "") + "\n";
-      }
+      want[row - 1][column - 1] = testing::ExpectedCell(model.At(row, column), utf8);
     }
   }
-  EXPECT_EQ(count, 0) << differences << "pane:\n"
-                      << pane.Text() << "model:\n"
-                      << ModelText(model, utf8);
+  ExpectPaneShows(pane, want);
 }
 
 // What every way out leaves: exit status 0, the cursor shown at the start of row 25, the

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/ansi_grid.h"
 #include "e2e/board_run.h"
@@ -74,5 +75,12 @@ class TmuxPane {
   std::string socket_;
   bool started_ = false;
 };
+
+/// What a pane should show, cell by cell, indexed [row - 1][column - 1].
+using PaneCells = std::vector<std::vector<testing::AnsiCell>>;
+
+/// Every cell of the pane shows the cell of `want`: the same character in the same colours;
+/// and the capture holds nothing the grid does not know.
+void ExpectPaneShows(const TmuxPane& pane, const PaneCells& want);
 
 }  // namespace kelvo::e2e

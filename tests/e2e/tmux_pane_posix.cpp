@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -121,6 +122,28 @@ std::string TmuxPane::Output(const std::string& arguments) const {
   std::string out;
   Tmux(arguments, &out);
   return out;
+}
+
+void ExpectPaneShows(const TmuxPane& pane, const PaneCells& want) {
+  const testing::AnsiGrid grid = pane.Grid();
+  EXPECT_EQ(grid.unknown, 0);
+  EXPECT_EQ(grid.control_bytes, 0);
+  std::string differences;
+  std::string wanted_text;
+  int count = 0;
+  for (int row = 1; row <= static_cast<int>(want.size()); ++row) {
+    for (int column = 1; column <= static_cast<int>(want[row - 1].size()); ++column) {
+      const testing::AnsiCell& expected = want[row - 1][column - 1];
+      const testing::AnsiCell& got = grid.At(row, column);
+      wanted_text += expected.glyph;
+      if (got == expected || ++count > 10) continue;
+      differences += "  row " + std::to_string(row) + ", column " + std::to_string(column) +
+                     ": pane " + ::testing::PrintToString(got) + ", expected " +
+                     ::testing::PrintToString(expected) + "\n";
+    }
+    wanted_text += "\n";
+  }
+  EXPECT_EQ(count, 0) << differences << "pane:\n" << pane.Text() << "expected:\n" << wanted_text;
 }
 
 }  // namespace kelvo::e2e

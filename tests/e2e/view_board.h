@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "e2e/board_run.h"
-#include "view/text_grid.h"
 
 namespace kelvo::e2e {
 
@@ -34,8 +33,5 @@ class ViewBoard : public ScratchBoard {
   std::string out_;
   std::string err_;
 };
-
-/// The rows kelvo-view shows of a display file's bytes.
-std::vector<view::Row> ModelRows(const std::string& text);
 
 }  // namespace kelvo::e2e

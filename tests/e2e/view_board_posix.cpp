@@ -32,13 +32,4 @@ int ViewBoard::View(const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<view::Row> ModelRows(const std::string& text) {
-  struct Rows : view::RowSink {
-    void TakeRow(const view::Row& row) override { rows.push_back(row); }
-    std::vector<view::Row> rows;
-  } sink;
-  view::LayDisplayText(text, sink);
-  return sink.rows;
-}
-
 }  // namespace kelvo::e2e

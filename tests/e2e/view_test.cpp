@@ -9,6 +9,7 @@
 #include "console/ansi_grid.h"
 #include "e2e/tmux_pane.h"
 #include "e2e/view_board.h"
+#include "view/laid_rows.h"
 
 namespace kelvo::e2e {
 namespace {
@@ -17,7 +18,7 @@ using testing::AnsiCell;
 
 // How a pane shows `rows` written one per line from its top row: once they no longer fit,
 // the last ones, above the empty row the cursor ends on.
-std::vector<std::vector<AnsiCell>> PaneOf(const std::vector<view::Row>& rows, bool utf8) {
+PaneCells PaneOf(const std::vector<view::Row>& rows, bool utf8) {
   std::vector<std::vector<AnsiCell>> pane(console::kRows, std::vector<AnsiCell>(console::kColumns));
   const std::size_t shown = std::min<std::size_t>(rows.size(), console::kRows - 1);
   for (std::size_t row = 0; row < shown; ++row) {
@@ -27,28 +28,6 @@ std::vector<std::vector<AnsiCell>> PaneOf(const std::vector<view::Row>& rows, bo
     }
   }
   return pane;
-}
-
-// The pane shows `want` cell by cell.
-void ExpectPane(const TmuxPane& pane, const std::vector<std::vector<AnsiCell>>& want) {
-  const testing::AnsiGrid grid = pane.Grid();
-  EXPECT_EQ(grid.unknown, 0);
-  EXPECT_EQ(grid.control_bytes, 0);
-  std::string differences;
-  int count = 0;
-  for (int row = 1; row <= console::kRows; ++row) {
-    for (int column = 1; column <= console::kColumns; ++column) {
-      const AnsiCell& got = grid.At(row, column);
-      const AnsiCell& expected = want[row - 1][column - 1];
-      if (got == expected) continue;
-      if (++count <= 10) {
-        differences += "  row " + std::to_string(row) + ", column " + std::to_string(column) +
-                       ": pane " + ::testing::PrintToString(got) + ", expected " +
-                       ::testing::PrintToString(expected) + "\n";
-      }
-    }
-  }
-  EXPECT_EQ(count, 0) << differences << "pane:\n" << pane.Text();
 }
 
 AnsiCell Shows(const std::string& glyph, int foreground, int background, bool blink = false) {
@@ -63,15 +42,15 @@ class ViewTerminalTest : public ::testing::Test {
 
   // The pane after kelvo-view has shown `file` (run as `command`, where FILE stands for
   // the file), checked against the model of the file's rows.
-  std::vector<std::vector<AnsiCell>> ShowIn(const std::string& file, const std::string& locale,
-                                            const std::string& command = "FILE") {
+  PaneCells ShowIn(const std::string& file, const std::string& locale,
+                   const std::string& command = "FILE") {
     std::string arguments = command;
     arguments.replace(arguments.find("FILE"), 4, Quote(file));
     TmuxPane pane(board_, arguments, {locale, false, 80, 25, KELVO_VIEW_BINARY});
     EXPECT_TRUE(pane.started());
     EXPECT_EQ(pane.WaitForExit(), 0);
-    const auto want = PaneOf(ModelRows(board_.Read(file)), locale != "C");
-    ExpectPane(pane, want);
+    const auto want = PaneOf(view::LaidRows(board_.Read(file)), locale != "C");
+    ExpectPaneShows(pane, want);
     return want;
   }
 
@@ -180,7 +159,7 @@ TEST(ViewOutputTest, ABoardShowsItsMenuAndEveryHeaderFileInMenuOrder) {
   // With /M kelvo writes the menu alone, and so the menu alone is shown.
   ASSERT_EQ(board.View("--plain --board CONF001.CFG/M"), 0);
   EXPECT_EQ(static_cast<std::size_t>(std::count(board.out().begin(), board.out().end(), '\n')),
-            ModelRows(board.Read("MENU.TXT")).size());
+            view::LaidRows(board.Read("MENU.TXT")).size());
   EXPECT_EQ(board.out().find("==>"), std::string::npos);
 
   EXPECT_EQ(board.View("--exit-status --board NOSUCH.CFG"), 1);

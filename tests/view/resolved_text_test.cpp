@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "view/text_grid.h"
+#include "view/laid_rows.h"
 
 namespace kelvo::view {
 namespace {
@@ -33,18 +33,6 @@ TEST(ResolveColourCodesTest, MakesEveryCodeExplicitAndNoNonCodeReadableAsOne) {
   for (const Case& c : cases) {
     EXPECT_EQ(ResolveColourCodes(c.text), c.resolved) << c.text;
   }
-}
-
-class Rows : public RowSink {
- public:
-  void TakeRow(const Row& row) override { rows.push_back(row); }
-  std::vector<Row> rows;
-};
-
-std::vector<Row> Lay(std::string_view text) {
-  Rows sink;
-  LayDisplayText(text, sink);
-  return sink.rows;
 }
 
 // Where a renderer that reads "@CLS@" as a clear and any other "@X" and two characters as
@@ -76,7 +64,7 @@ TEST(ResolveColourCodesTest, ChangesNothingThatACallerSeesAndLeavesNothingToMisr
     const int length = static_cast<int>(random() % 40);
     for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
     const std::string resolved = ResolveColourCodes(text);
-    ASSERT_EQ(Lay(resolved), Lay(text)) << text;
+    ASSERT_EQ(LaidRows(resolved), LaidRows(text)) << text;
     ASSERT_EQ(MisreadCode(resolved), std::string::npos) << text << " -> " << resolved;
   }
 }
