@@ -19,10 +19,10 @@
 
 namespace {
 
-// One run. The keyboard holds the terminal's modes and the termination signals, the
-// display the terminal's colours and cursor; both give them back when they go, on every
-// way out of here.
-void Run(const std::vector<std::string>& arguments) {
+// One run; its exit status as --exit-status gives it. The keyboard holds the terminal's
+// modes and the termination signals, the display the terminal's colours and cursor; both
+// give them back when they go, on every way out of here.
+int Run(const std::vector<std::string>& arguments) {
   using namespace kelvo;
   auto files = platform::FileSystem::Create();
   auto clock = platform::Clock::Create();
@@ -34,7 +34,7 @@ void Run(const std::vector<std::string>& arguments) {
   console::Screen screen;
   console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
-  run::RunKelvo(arguments, services, screen, *shown.display);
+  return run::ExitStatus(run::RunKelvo(arguments, services, screen, *shown.display));
 }
 
 }  // namespace
@@ -58,11 +58,13 @@ int main(int argc, char** argv) {
       break;
   }
   try {
-    Run(options.dos_tail);
+    const int status = Run(options.dos_tail);
+    return options.exit_status ? status : 0;
   } catch (const std::exception& error) {
     // Not a way out of a run but a fault of Kelvo's own; the terminal is restored by now.
     std::fprintf(stderr, "kelvo: %s\n", error.what());
   } catch (...) {
   }
-  return 0;
+  // The run did not come to its finish: the menu was not replaced.
+  return options.exit_status ? 2 : 0;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <string_view>
+
 namespace kelvo::console {
 
 class Screen;
 
-/// Shows the screen model to the operator: drawn on a terminal, or as plain lines.
+/// Shows the screen model to the operator: drawn on a terminal, or as a log.
 class Display {
  public:
   virtual ~Display() = default;
@@ -12,6 +14,8 @@ class Display {
   virtual void Refresh(const Screen& screen) = 0;
   /// Draws the final state at the end of the run.
   virtual void Finish(const Screen& screen) = 0;
+  /// Adds a CP437 line to the run's log; a display that draws the screen keeps none.
+  virtual void Log(std::string_view) {}
 };
 
 }  // namespace kelvo::console

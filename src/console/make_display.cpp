@@ -12,14 +12,15 @@
 namespace kelvo::console {
 namespace {
 
-// Plain lines as the screen finishes them; nothing to draw.
+// The log: the lines the run logs and the messages it shows; nothing to draw.
 class PlainDisplay : public Display {
  public:
   PlainDisplay(platform::ConsoleOutput& output, Screen& screen) : printer_(output) {
-    screen.SetListener(&printer_);
+    screen.SetMessageListener(&printer_);
   }
   void Refresh(const Screen&) override {}
   void Finish(const Screen&) override {}
+  void Log(std::string_view line) override { printer_.Print(line); }
 
  private:
   PlainPrinter printer_;

@@ -12,19 +12,14 @@ namespace {
 // Bytes that the PC screen shows as a blank.
 bool IsBlank(char ch) { return ch == ' ' || ch == '\0' || ch == '\xFF'; }
 
-// A line of the screen's frame: nothing but box-drawing characters and blanks.
-bool IsFrame(std::string_view text) {
-  for (char ch : text) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (!IsBlank(ch) && (byte < 0xB3 || byte > 0xDA)) return false;
-  }
-  return true;
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
+  return TrimEnd(text);
 }
 
 }  // namespace
@@ -32,9 +27,8 @@ std::string_view Trim(std::string_view text) {
 PlainPrinter::PlainPrinter(platform::ConsoleOutput& output)
     : output_(output), utf8_(output.IsUtf8()) {}
 
-void PlainPrinter::OnLineEnd(int, std::string_view text) {
-  const std::string_view shown = Trim(text);
-  if (IsFrame(shown)) return;
+void PlainPrinter::Print(std::string_view text) {
+  const std::string_view shown = TrimEnd(text);
   std::string line;
   line.reserve(shown.size() + 1);
   for (char ch : shown) {
@@ -47,6 +41,14 @@ void PlainPrinter::OnLineEnd(int, std::string_view text) {
   }
   line.push_back('\n');
   output_.Write(line);
+}
+
+void PlainPrinter::OnMessage(MessageKind, std::string_view text, std::string_view detail) {
+  const std::string_view shown = Trim(text);
+  if (shown.empty()) return;
+  std::string line(shown);
+  if (!detail.empty()) line.append(" (").append(detail).append(")");
+  Print(line);
 }
 
 }  // namespace kelvo::console

@@ -10,16 +10,18 @@ class ConsoleOutput;
 
 namespace kelvo::console {
 
-/// Shows the status screen on an output that is not a terminal: one line of text for
-/// every finished table row, error line and status message, with no escape sequence.
-class PlainPrinter : public LineListener {
+/// Kelvo's log, for an output that is not a terminal: the lines the run logs and the
+/// messages it shows, one text line each, with no escape sequence.
+class PlainPrinter : public MessageListener {
  public:
   /// Prints to `output`, in UTF-8 when it takes UTF-8 and in ASCII stand-ins otherwise.
   explicit PlainPrinter(platform::ConsoleOutput& output);
 
-  /// Prints `text` trimmed of blanks at both ends and followed by "\n"; skips it when
-  /// nothing is left or when it is a line of the screen's frame (box characters only).
-  void OnLineEnd(int row, std::string_view text) override;
+  /// Prints the CP437 `line` without the blanks at its end, followed by "\n".
+  void Print(std::string_view line);
+  /// Prints `text` trimmed of blanks at both ends, `detail` after it in brackets; skips a
+  /// message that is blank.
+  void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) override;
 
  private:
   platform::ConsoleOutput& output_;

@@ -39,6 +39,22 @@ class LineListener {
   virtual void OnLineEnd(int row, std::string_view text) = 0;
 };
 
+/// What a message shown on the status screen is.
+enum class MessageKind {
+  kStatus,       ///< a message in the status window
+  kErrorReport,  ///< a failure report on the error line
+};
+
+/// Told about every message the run shows on the status screen (but the progress
+/// messages), for a log that keeps them.
+class MessageListener {
+ public:
+  virtual ~MessageListener() = default;
+  /// `text` is the message as shown, in CP437; `detail` what the screen has no room for,
+  /// such as the file a wait is for (empty when there is nothing).
+  virtual void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) = 0;
+};
+
 class Screen;
 
 /// A write whose cells are laid in only when the screen is next looked at or written to.
@@ -133,6 +149,15 @@ class Screen {
 
   /// Sets the listener told about line ends; nullptr for none.
   void SetListener(LineListener* listener) { listener_ = listener; }
+  /// Sets the listener told about messages; nullptr for none.
+  void SetMessageListener(MessageListener* listener) { message_listener_ = listener; }
+  /// Tells the message listener, if any, about a message shown, and counts the reports.
+  void Announce(MessageKind kind, std::string_view text, std::string_view detail = {}) {
+    if (kind == MessageKind::kErrorReport) ++error_reports_;
+    if (message_listener_) message_listener_->OnMessage(kind, text, detail);
+  }
+  /// How many failure reports the error line has shown.
+  int error_reports() const { return error_reports_; }
 
  private:
   // Columns written on a row since it was last reported; empty when first > last.
@@ -162,6 +187,8 @@ class Screen {
   bool wrap_pending_ = false;
   int top_ = 1, bottom_ = kRows - 1;
   LineListener* listener_ = nullptr;
+  MessageListener* message_listener_ = nullptr;
+  int error_reports_ = 0;
   mutable DeferredWrite* deferred_ = nullptr;
 };
 

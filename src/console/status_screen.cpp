@@ -94,7 +94,7 @@ void DrawStatusScreen(Screen& screen) {
   WriteAt(screen, kStatusRow, 2, std::string(77, ' '));
 }
 
-void ShowStatus(Screen& screen, std::string_view message) {
+void ShowProgress(Screen& screen, std::string_view message) {
   int row = screen.row();
   screen.SetRegion(1, kRows);
   // The rest of the row stays as it was; a message of more than 79 characters runs on
@@ -106,14 +106,24 @@ void ShowStatus(Screen& screen, std::string_view message) {
   screen.Locate(row, 1);
 }
 
+void ShowStatus(Screen& screen, std::string_view message, std::string_view detail) {
+  ShowProgress(screen, message);
+  screen.Announce(MessageKind::kStatus, message, detail);
+}
+
 void ShowOnErrorLine(Screen& screen, std::string_view report) {
   screen.Locate(23, 2);
-  screen.Write(report);
+  ShowAtCursor(screen, MessageKind::kErrorReport, report);
+}
+
+void ShowAtCursor(Screen& screen, MessageKind kind, std::string_view text) {
+  screen.Write(text);
   screen.LineEnd();
+  screen.Announce(kind, text);
 }
 
 void ShowProcessing(Screen& screen) {
-  ShowStatus(screen, std::string(30, ' ') + "Processing..." + std::string(16, ' '));
+  ShowProgress(screen, std::string(30, ' ') + "Processing..." + std::string(16, ' '));
 }
 
 }  // namespace kelvo::console

@@ -43,12 +43,12 @@ Channels::Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& b
     : files_(files), trap_(trap), boundary_(boundary) {}
 
 template <typename Operation>
-StepResult Channels::Step(Operation&& operation) {
+StepResult Channels::Step(const StepLabel& step, Operation&& operation) {
   boundary_.AtBoundary();
   while (true) {
     const platform::ErrorNumber error = operation();
     if (error == platform::kNoError) return {};
-    if (trap_.Handle(error, [this] { CloseAll(); }) == ErrorTrap::Verdict::kContinue) {
+    if (trap_.Handle(error, step, [this] { CloseAll(); }) == ErrorTrap::Verdict::kContinue) {
       return {error};
     }
   }
@@ -60,23 +60,30 @@ Channels::Slot* Channels::OpenSlot(int channel) {
   return slot.reader.attached() || slot.writer.attached() ? &slot : nullptr;
 }
 
+std::string_view Channels::NameOn(int channel) {
+  const Slot* slot = OpenSlot(channel);
+  return slot ? std::string_view(slot->name) : std::string_view();
+}
+
 StepResult Channels::OpenRead(int channel, const std::string& name) {
-  return Step([&]() -> platform::ErrorNumber {
+  return Step({"opening", name}, [&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.OpenRead(name, &file)) return error;
     slots_[channel].reader.Attach(std::move(file));
+    slots_[channel].name = name;
     return platform::kNoError;
   });
 }
 
 StepResult Channels::Create(int channel, const std::string& name,
                             const platform::CreateOptions& options) {
-  return Step([&]() -> platform::ErrorNumber {
+  return Step({"creating", name}, [&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
     if (platform::ErrorNumber error = files_.Create(name, options, &file)) return error;
     slots_[channel].writer.Attach(std::move(file));
+    slots_[channel].name = name;
     slots_[channel].write_error = platform::kNoError;
     return platform::kNoError;
   });
@@ -87,7 +94,7 @@ bool Channels::AtEnd(int channel) {
   if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) return false;
   bool at_end = true;
   // A channel that is not open has no further line; that is all its failure says.
-  (void)Step([&]() -> platform::ErrorNumber {
+  (void)Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.AtEnd(&at_end);
@@ -98,7 +105,7 @@ bool Channels::AtEnd(int channel) {
 StepResult Channels::ReadLine(int channel, std::string* line, std::size_t keep) {
   line->clear();
   HeadSink sink(line, keep);
-  const StepResult read = Step([&]() -> platform::ErrorNumber {
+  const StepResult read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLine(sink);
@@ -113,7 +120,7 @@ StepResult Channels::ReadLine(int channel, std::string* line, std::size_t keep) 
 StepResult Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
                                       std::size_t* length) {
   *length = 0;
-  const StepResult read = Step([&]() -> platform::ErrorNumber {
+  const StepResult read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLineHead(keep, head, length);
@@ -130,20 +137,21 @@ StepResult Channels::CopyLine(int from, int to) {
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
-    return Step([] { return platform::kBadFileNumber; });
+    return Step({"copying", NameOn(from)}, [] { return platform::kBadFileNumber; });
   }
+  const StepLabel writing{"writing", out->name};
   // Nearly every line lies whole in the read buffer: copied from there in one step.
   std::string_view line;
   if (in->reader.TakeBufferedLine(&line)) {
-    return KeepWriteError(*out, Step([&] { return out->writer.WriteLine(line); }));
+    return KeepWriteError(*out, Step(writing, [&] { return out->writer.WriteLine(line); }));
   }
   CopySink sink(out->writer);
-  const StepResult read = Step([&] { return in->reader.ReadLine(sink); });
+  const StepResult read = Step({"reading", in->name}, [&] { return in->reader.ReadLine(sink); });
   if (read.failed()) {
     in->reader.MarkEnded();
     return read;
   }
-  return KeepWriteError(*out, Step([&] {
+  return KeepWriteError(*out, Step(writing, [&] {
     return sink.error() ? sink.error()
                         : out->writer.Write(text::kLineEnd.data(), text::kLineEnd.size());
   }));
@@ -151,7 +159,7 @@ StepResult Channels::CopyLine(int from, int to) {
 
 StepResult Channels::Write(int channel, std::string_view text) {
   Slot* slot = OpenSlot(channel);
-  const StepResult wrote = Step([&]() -> platform::ErrorNumber {
+  const StepResult wrote = Step({"writing", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     if (!slot || !slot->writer.attached()) return platform::kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
@@ -165,18 +173,18 @@ StepResult Channels::KeepWriteError(Slot& slot, StepResult wrote) {
 
 StepResult Channels::Close(int channel) {
   Slot* slot = OpenSlot(channel);
-  if (!slot) return Step([] { return platform::kBadFileNumber; });
+  if (!slot) return Step({"closing", ""}, [] { return platform::kBadFileNumber; });
   std::unique_ptr<platform::RawFile> file;
   StepResult flushed;
   if (slot->writer.attached()) {
-    flushed = Step([&] { return slot->writer.Flush(); });
+    flushed = Step({"writing", slot->name}, [&] { return slot->writer.Flush(); });
     if (flushed.failed()) slot->writer.Discard();
     file = slot->writer.Detach();
   } else {
     file = slot->reader.Detach();
   }
   const platform::ErrorNumber write_error = std::exchange(slot->write_error, platform::kNoError);
-  const StepResult closed = Step([&]() -> platform::ErrorNumber {
+  const StepResult closed = Step({"closing", slot->name}, [&]() -> platform::ErrorNumber {
     if (!file) return platform::kNoError;
     const platform::ErrorNumber error = file->Close();
     file.reset();
@@ -199,16 +207,16 @@ void Channels::CloseAll() {
   }
 }
 
-StepResult Channels::Fail(platform::ErrorNumber error) {
-  return Step([error] { return error; });
+StepResult Channels::Fail(platform::ErrorNumber error, const StepLabel& step) {
+  return Step(step, [error] { return error; });
 }
 
 StepResult Channels::Delete(const std::string& name) {
-  return Step([&] { return files_.Delete(name); });
+  return Step({"deleting", name}, [&] { return files_.Delete(name); });
 }
 
 StepResult Channels::Rename(const std::string& from, const std::string& to) {
-  return Step([&] { return files_.Rename(from, to); });
+  return Step({"renaming", from, to}, [&] { return files_.Rename(from, to); });
 }
 
 }  // namespace kelvo::control

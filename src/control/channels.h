@@ -88,19 +88,23 @@ class Channels {
   /// Gives file `from` the name `to`, replacing any file of that name.
   StepResult Rename(const std::string& from, const std::string& to);
 
-  /// A step that is not a file operation failed with `error`: the error trap decides.
-  StepResult Fail(platform::ErrorNumber error);
+  /// A step that is not a file operation, `step`, failed with `error`: the error trap
+  /// decides.
+  StepResult Fail(platform::ErrorNumber error, const StepLabel& step);
 
  private:
   struct Slot {
     LineReader reader{64 * 1024};  // fits the processor's cache: read, then scanned there
     WriteBuffer writer{64 * 1024};
     platform::ErrorNumber write_error = platform::kNoError;  // the first failed write
+    std::string name;                                        // the file open on it
   };
-  /// Runs one file step under the error trap: done, or failed with the error that the
-  /// work continues after.
+  /// Runs one file step, `step`, under the error trap: done, or failed with the error
+  /// that the work continues after.
   template <typename Operation>
-  StepResult Step(Operation&& operation);
+  StepResult Step(const StepLabel& step, Operation&& operation);
+  /// The name of the file open on `channel`, or empty.
+  std::string_view NameOn(int channel);
   /// Reads the next line in a step, keeping its first `keep` bytes (at most 64) in
   /// `*head`, valid until the channel's next read; false when the read failed, which ends
   /// the channel's lines.

@@ -44,17 +44,27 @@ std::string_view FatalText(int error) {
 
 }  // namespace
 
+std::string StepLabel::Text() const {
+  std::string text(verb);
+  if (!file.empty()) text.append(text.empty() ? "" : " ").append(file);
+  if (!to.empty()) text.append(" to ").append(to);
+  return text;
+}
+
 bool ErrorTrap::IsFatal(int error) {
   return kFatalErrorList.find(std::to_string(error)) != std::string_view::npos;
 }
 
-ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& close_all) {
+ErrorTrap::Verdict ErrorTrap::Handle(int error, const StepLabel& step,
+                                     const std::function<void()>& close_all) {
   if (error == platform::kLocked) {
     --share_retry_budget_;
     if (share_retry_budget_ > 0) {
       screen_.SetColours(4, 7);
-      console::ShowStatus(screen_, "                   Waiting for File ....  = " +
-                                       std::to_string(share_retry_budget_) + " ");
+      console::ShowStatus(screen_,
+                          "                   Waiting for File ....  = " +
+                              std::to_string(share_retry_budget_) + " ",
+                          step.Text());
       pause_.Wait(kRetryWaitSeconds);
       return Verdict::kRetry;
     }
@@ -62,12 +72,14 @@ ErrorTrap::Verdict ErrorTrap::Handle(int error, const std::function<void()>& clo
     share_retry_budget_ = 50;
   }
   if (!IsFatal(error)) return Verdict::kContinue;
-  Fatal(error, close_all);
+  Fatal(error, step, close_all);
 }
 
-void ErrorTrap::Fatal(int error, const std::function<void()>& close_all) {
+void ErrorTrap::Fatal(int error, const StepLabel& step, const std::function<void()>& close_all) {
+  const std::string step_text = step.Text();
   screen_.SetColours(4, 7);
-  console::ShowStatus(screen_, "(" + std::to_string(error) + std::string(FatalText(error)));
+  console::ShowStatus(screen_, "(" + std::to_string(error) + std::string(FatalText(error)),
+                      step_text);
   pause_.Wait(kFatalPauseSeconds);
   screen_.SetRegion(1, 25);
   screen_.Locate(24, 79);
@@ -75,7 +87,7 @@ void ErrorTrap::Fatal(int error, const std::function<void()>& close_all) {
   screen_.LineEnd();
   screen_.SetColours(7, 0);
   close_all();
-  throw RunStopped{RunStopped::Reason::kFatalError};
+  throw RunStopped{RunStopped::Reason::kFatalError, error, step_text};
 }
 
 }  // namespace kelvo::control

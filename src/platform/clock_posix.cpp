@@ -20,6 +20,7 @@ class PosixClock final : public Clock {
     result.day = parts.tm_mday;
     result.hour = parts.tm_hour;
     result.minute = parts.tm_min;
+    result.second = parts.tm_sec;
     return result;
   }
 

@@ -13,7 +13,7 @@ class WindowsClock final : public Clock {
   LocalTime Now() const override {
     SYSTEMTIME now = {};
     ::GetLocalTime(&now);
-    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute};
+    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
   }
 
   std::int64_t SteadyMilliseconds() const override {

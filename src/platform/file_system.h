@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,12 @@ class FileSystem {
   /// Flushes `from` to disk and gives it the name `to` in one atomic step, replacing
   /// any file of that name.
   virtual ErrorNumber Rename(const std::string& from, const std::string& to) = 0;
+
+  /// The folder the names are relative to, as the host writes it; empty when unknown.
+  virtual std::string CurrentFolder() const {
+    std::error_code error;
+    return std::filesystem::current_path(error).string();
+  }
 };
 
 }  // namespace kelvo::platform

@@ -4,6 +4,9 @@
 
 namespace kelvo::platform {
 
+/// What asked the run to stop.
+enum class StopCause { kEscape, kInterrupt, kTerminate, kHangUp };
+
 /// The operator's keyboard (the controlling terminal), trapped for the whole run. From its
 /// creation to its end it also turns the termination signals (interrupt, terminate, hang-up)
 /// into Esc presses, and it holds the terminal in the mode it reads keys in.
@@ -17,6 +20,8 @@ class Keyboard {
   /// True once for every trapped Esc press (or termination request) since the last call.
   /// Called between every two steps of the work, so it must be cheap.
   virtual bool TakeEscape() = 0;
+  /// What the last press or request that TakeEscape reported was.
+  virtual StopCause taken_stop_cause() const { return StopCause::kEscape; }
   /// Waits up to `milliseconds`; returns early, true, when any key is pressed.
   virtual bool WaitForKey(int milliseconds) = 0;
 

@@ -38,9 +38,11 @@ constexpr auto kSignalCheck = std::chrono::milliseconds(50);
 
 // ---- Termination signals ------------------------------------------------------------
 
-// The number of termination requests so far.
+// The number of termination requests so far, and the signal of the last one.
 std::atomic<unsigned> termination_requests{0};
+std::atomic<int> last_termination_signal{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // What a second request must undo before the process ends at once, set up beforehand
 // so that the handler only makes async-signal-safe calls: the terminal's modes, and the
@@ -66,8 +68,9 @@ void PrepareScreenRestore() {
 
 // A first request is taken as an Esc press at the next step; a second one ends the run
 // here and now, files as they stand: a run stuck in a step still obeys the operator.
-extern "C" void OnTerminationSignal(int) {
-  if (termination_requests.fetch_add(1, std::memory_order_relaxed) == 0) return;
+extern "C" void OnTerminationSignal(int signal) {
+  last_termination_signal.store(signal, std::memory_order_relaxed);
+  if (termination_requests.fetch_add(1, std::memory_order_release) == 0) return;
   if (emergency.modes_saved.load(std::memory_order_acquire)) {
     ::tcsetattr(emergency.terminal, TCSANOW, &emergency.modes);
   }
@@ -104,7 +107,18 @@ class TerminationSignals {
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
   // The requests so far: a wait ends when the count moves.
-  static unsigned Count() { return termination_requests.load(std::memory_order_relaxed); }
+  static unsigned Count() { return termination_requests.load(std::memory_order_acquire); }
+  // The signal of the last request, as a stop cause.
+  static StopCause LastCause() {
+    switch (last_termination_signal.load(std::memory_order_relaxed)) {
+      case SIGINT:
+        return StopCause::kInterrupt;
+      case SIGHUP:
+        return StopCause::kHangUp;
+      default:
+        return StopCause::kTerminate;
+    }
+  }
   // True once for every request (or several that came together) since the last call.
   bool Take() {
     const unsigned count = Count();
@@ -191,6 +205,7 @@ class ConsoleLocks {
 class SilentKeyboard final : public Keyboard {
  public:
   bool TakeEscape() override { return signals_.Take(); }
+  StopCause taken_stop_cause() const override { return TerminationSignals::LastCause(); }
   bool WaitForKey(int milliseconds) override {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
     const unsigned requests = TerminationSignals::Count();
@@ -239,8 +254,14 @@ class TerminalKeyboard final : public Keyboard {
 
   bool TakeEscape() override {
     const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
-    return signals_.Take() || esc;
+    if (signals_.Take()) {
+      cause_ = TerminationSignals::LastCause();
+      return true;
+    }
+    if (esc) cause_ = StopCause::kEscape;
+    return esc;
   }
+  StopCause taken_stop_cause() const override { return cause_; }
 
   bool WaitForKey(int milliseconds) override {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
@@ -279,6 +300,7 @@ class TerminalKeyboard final : public Keyboard {
   std::uint64_t keys_ = 0;  // key presses so far, under mutex_
 
   TerminationSignals signals_;
+  StopCause cause_ = StopCause::kEscape;
   std::thread reader_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "build_info.h"
 #include "console/display.h"
 #include "console/screen.h"
 #include "console/status_screen.h"
@@ -10,6 +11,9 @@
 #include "control/command_line.h"
 #include "control/error_trap.h"
 #include "control/run_stopped.h"
+#include "output/log_lines.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
 #include "run/config_lines.h"
 #include "run/finish.h"
 #include "run/keyboard_traps.h"
@@ -44,9 +48,8 @@ bool ReadCommandLine(Run& run, std::string_view raw_tail) {
   return true;
 }
 
-// Opens the configuration on channel 1; false, with the error shown, when it cannot be
-// opened.
-bool OpenConfig(Run& run) {
+// Opens the configuration on channel 1; the error, shown, when it cannot be opened.
+platform::ErrorNumber OpenConfig(Run& run) {
   if (const control::StepResult opened =
           run.files.OpenRead(control::kConfigChannel, run.config_name);
       opened.failed()) {
@@ -59,16 +62,25 @@ bool OpenConfig(Run& run) {
     screen.Locate(0, 79);
     screen.Write(" ");
     screen.LineEnd();
-    return false;
+    return opened.error;
   }
   run.colour_file_name = run.config_name.substr(0, 7) + ".COL";
-  return true;
+  return platform::kNoError;
 }
 
-// The run's steps in their order, up to its finish or its orderly stop. Any file step may
-// instead stop the work at once by throwing RunStopped.
-void PerformRun(Run& run, std::string_view tail) {
-  if (!ReadCommandLine(run, tail) || !OpenConfig(run)) return;
+// The run's steps in their order, up to its finish or its orderly stop, noting in
+// `outcome` how it ended. Any file step may instead stop the work at once by throwing
+// RunStopped.
+void PerformRun(Run& run, std::string_view tail, RunOutcome& outcome) {
+  using End = RunOutcome::End;
+  if (!ReadCommandLine(run, tail)) {
+    outcome.end = End::kNoTail;
+    return;
+  }
+  if ((outcome.error = OpenConfig(run))) {
+    outcome.end = End::kConfigNotOpened;
+    return;
+  }
   Next next = ReadConfigHeader(run);
   while (next == Next::kGoOn && !run.files.AtEnd(control::kConfigChannel)) {
     next = DispatchConfigLine(run);
@@ -76,35 +88,63 @@ void PerformRun(Run& run, std::string_view tail) {
   switch (next) {
     case Next::kGoOn:
       WriteTotalsBox(run);
-      FinishRun(run, FinishKind::kComplete);
+      outcome.menu = FinishRun(run, FinishKind::kComplete);
+      outcome.end = End::kFinished;
       return;
     case Next::kFinish:
-      FinishRun(run, FinishKind::kEarly);
+      outcome.menu = FinishRun(run, FinishKind::kEarly);
+      outcome.end = End::kFinishedEarly;
       return;
     case Next::kShutDown:
       UserShutdown(run);
+      outcome.end = End::kConfigMalformed;
       return;
+  }
+}
+
+// What a stop from within a step says about the run.
+void NoteStop(const control::RunStopped& stopped, RunOutcome& outcome) {
+  if (stopped.reason == control::RunStopped::Reason::kUserShutdown) {
+    outcome.end = RunOutcome::End::kStopped;
+    outcome.stop_cause = stopped.cause;
+  } else {
+    outcome.end = RunOutcome::End::kFatalError;
+    outcome.error = stopped.error;
+    outcome.step = stopped.step;
   }
 }
 
 }  // namespace
 
-void RunKelvo(const std::vector<std::string>& arguments, Services& services,
-              console::Screen& screen, console::Display& display) {
+RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
+                    console::Screen& screen, console::Display& display) {
+  const std::string tail = control::CommandTail(arguments);
+  display.Log(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
+                                   services.files.CurrentFolder()));
   KeyboardTraps traps(services.keyboard, services.tone, screen, display);
   control::ErrorTrap trap(screen, services.pause);
   control::Channels files(services.files, trap, traps);
-  Run run(files, screen, services.clock, services.tone);
+  Run run(files, screen, display, services.clock, services.tone);
   StartScreen(screen);
   traps.Arm();
+  RunOutcome outcome;
   try {
-    PerformRun(run, control::CommandTail(arguments));
+    PerformRun(run, tail, outcome);
   } catch (const control::RunStopped& stopped) {
+    NoteStop(stopped, outcome);
     // The fatal path has shown its message and closed the files already.
     if (stopped.reason == control::RunStopped::Reason::kUserShutdown) UserShutdown(run);
   }
   EndRun(run);
+  outcome.error_reports = screen.error_reports();
+  outcome.config_name = run.config_name;
+  outcome.menu_path = run.menu_path;
+  outcome.directories = run.directories;
+  outcome.files = run.counters.total_files;
+  outcome.bytes = run.counters.total_bytes;
+  display.Log(OutcomeLine(outcome));
   display.Finish(screen);
+  return outcome;
 }
 
 }  // namespace kelvo::run

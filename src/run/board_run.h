@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "run/outcome.h"
+
 namespace kelvo::console {
 class Display;
 class Screen;
@@ -27,9 +29,10 @@ struct Services {
 };
 
 /// Carries out one whole run for the command-line `arguments` (without the program
-/// name) on the status screen `screen`, shown on `display`. Always returns normally, with
-/// the screen in its final state; the process then exits 0.
-void RunKelvo(const std::vector<std::string>& arguments, Services& services,
-              console::Screen& screen, console::Display& display);
+/// name) on the status screen `screen`, shown on `display`, which also gets the log's
+/// first and last lines. Always returns normally, with the screen in its final state and
+/// the way the run ended.
+RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
+                    console::Screen& screen, console::Display& display);
 
 }  // namespace kelvo::run

@@ -4,6 +4,7 @@
 
 #include "config/config_reader.h"
 #include "console/screen.h"
+#include "console/status_screen.h"
 #include "control/channels.h"
 #include "listing/header_text.h"
 #include "platform/tone.h"
@@ -28,8 +29,8 @@ Next ReadConfigHeader(Run& run) {
   const std::optional<config::HeaderPaths> paths = config::SplitHeaderPaths(ReadConfigLine(run));
   if (!paths) {
     run.tone.Beep();
-    run.screen.Write("ERROR! HEADER PATH INFO MISSING IN CONFIG!");
-    run.screen.LineEnd();
+    console::ShowAtCursor(run.screen, console::MessageKind::kStatus,
+                          "ERROR! HEADER PATH INFO MISSING IN CONFIG!");
     return Next::kShutDown;
   }
   run.menu_path = paths->menu_path;
@@ -59,7 +60,7 @@ Next DispatchConfigLine(Run& run) {
   }
   // A line that cannot be split is an error of the fatal group: the trap ends the run.
   if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, run.dir)) {
-    (void)run.files.Fail(error);
+    (void)run.files.Fail(error, {"reading a directory line of", run.config_name});
   }
   return ProcessDirectory(run);
 }

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "console/display.h"
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
+#include "control/error_meaning.h"
+#include "output/log_lines.h"
 #include "output/number_field.h"
 #include "run/header_file.h"
 #include "run/menu_file.h"
@@ -123,8 +126,8 @@ void CountListing(Run& run) {
   run.counters.dir_files = count.files;
   run.counters.dir_bytes = count.bytes;
   if (read.failed()) {
-    run.screen.Write("** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
-    run.screen.LineEnd();
+    console::ShowAtCursor(run.screen, console::MessageKind::kErrorReport,
+                          "** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
     shown.Show(count.files, count.bytes);
   } else if (count.searching) {
     shown.Show(count.files, count.bytes);
@@ -149,16 +152,33 @@ Next CountAndCloseListing(Run& run) {
   return Next::kGoOn;
 }
 
+// The directory's line of the log; `missing` is the error that kept its listing from
+// being opened.
+void LogDirectory(Run& run, std::string_view description, platform::ErrorNumber missing) {
+  const std::string why =
+      missing ? std::string(control::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
+              : std::string();
+  run.display.Log(output::LogDirectoryLine({run.dir.dir_number, run.dir.listing_name, description,
+                                            run.counters.dir_files, run.counters.dir_bytes, why}));
+}
+
 }  // namespace
 
 Next ProcessDirectory(Run& run) {
+  ++run.directories;
   ShowDirectoryRow(run);
   run.counters.dir_bytes = 0;
   run.counters.dir_files = 0;
-  if (run.files.OpenRead(control::kListingChannel, run.dir.listing_name).failed()) {
+  const std::string description = run.dir.dir_description;  // a missing listing's is replaced
+  if (const control::StepResult opened =
+          run.files.OpenRead(control::kListingChannel, run.dir.listing_name);
+      opened.failed()) {
     ShowMissing(run);
-  } else if (CountAndCloseListing(run) == Next::kFinish) {
-    return Next::kFinish;
+    LogDirectory(run, description, opened.error);
+  } else {
+    const Next counted = CountAndCloseListing(run);
+    LogDirectory(run, description, platform::kNoError);
+    if (counted == Next::kFinish) return Next::kFinish;
   }
   run.screen.Locate(0, 79);
   run.screen.Write(" ");

@@ -60,15 +60,15 @@ bool CloseNewMenu(Run& run) {
 
 }  // namespace
 
-void FinishRun(Run& run, FinishKind kind) {
+MenuFate FinishRun(Run& run, FinishKind kind) {
   ShowFinishScreen(run);
   if (const control::StepResult closed = run.files.Close(control::kConfigChannel);
       closed.failed()) {
     console::ShowOnErrorLine(
         run.screen, "** ERR: FILE (" + run.config_name + ") ON CLOSE " + closed.error_text());
   }
-  if (!CloseNewMenu(run)) return;
-  if (kind == FinishKind::kEarly || run.options.skip_menu_swap) return;
+  if (!CloseNewMenu(run) || kind == FinishKind::kEarly) return MenuFate::kNotSwapped;
+  if (run.options.skip_menu_swap) return MenuFate::kLeftNew;
   // The new menu replaces the installed one in one atomic rename, so there is no moment
   // without a menu, even if the run is stopped here. A swap that did not happen is said,
   // so the operator does not take the old menu for the new one.
@@ -76,7 +76,9 @@ void FinishRun(Run& run, FinishKind kind) {
       renamed.failed()) {
     console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" +
                                              " ) ON RENAME " + renamed.error_text());
+    return MenuFate::kNotSwapped;
   }
+  return MenuFate::kInstalled;
 }
 
 void UserShutdown(Run& run) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/outcome.h"
 #include "run/run.h"
 
 namespace kelvo::run {
@@ -12,8 +13,8 @@ enum class FinishKind {
 
 /// The finish: the summary and totals on the screen, the close of the configuration and
 /// of the new menu, and the swap that puts a complete new menu in place. A partial one
-/// keeps its work name, and the installed menu stays.
-void FinishRun(Run& run, FinishKind kind);
+/// keeps its work name, and the installed menu stays. Returns what became of the new menu.
+MenuFate FinishRun(Run& run, FinishKind kind);
 
 /// The orderly stop (Esc, or a configuration whose second line has no comma): closes
 /// every file as it stands, renames and deletes nothing, and shows the goodbye line.

@@ -47,7 +47,7 @@ bool BackupListing(Run& run) {
   control::Channels& files = run.files;
   const std::string& listing_name = run.dir.listing_name;
   run.screen.SetColours(4, 7);
-  console::ShowStatus(run.screen, "                         Backing Up: " + listing_name);
+  console::ShowProgress(run.screen, "                         Backing Up: " + listing_name);
   const std::string backup_name = listing_name + ".BAK";
   // A failed backup is said at once, so no operator believes in a copy that is not there;
   // the count still reads the whole listing.
@@ -78,7 +78,7 @@ Next WriteHeaderFile(Run& run) {
     return Next::kFinish;
   }
   run.screen.SetColours(0, 7);
-  console::ShowStatus(run.screen, "                      Writing: " + name);
+  console::ShowProgress(run.screen, "                      Writing: " + name);
   // A failed write shows at the close, which reports the file as incomplete.
   (void)files.Write(control::kHeaderChannel,
                     output::HeaderFileContent(run.colours, HeaderValuesOf(run), run.clock.Now()));

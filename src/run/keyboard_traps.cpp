@@ -21,7 +21,8 @@ void KeyboardTraps::AtBoundary() {
   if (keyboard_.TakeEscape()) {
     // The shutdown's own steps close files without passing a boundary: no second Esc.
     armed_ = false;
-    throw control::RunStopped{control::RunStopped::Reason::kUserShutdown};
+    throw control::RunStopped{
+        control::RunStopped::Reason::kUserShutdown, 0, {}, keyboard_.taken_stop_cause()};
   }
 }
 

@@ -9,8 +9,9 @@
 #include "output/menu_box.h"
 
 namespace kelvo::console {
+class Display;
 class Screen;
-}
+}  // namespace kelvo::console
 namespace kelvo::control {
 class Channels;
 }
@@ -31,14 +32,15 @@ enum class [[nodiscard]] Next{
 /// Run-wide state: the values read from the command line and the configuration, the
 /// counters, and the services every step goes through.
 struct Run {
-  Run(control::Channels& files_in, console::Screen& screen_in, platform::Clock& clock_in,
-      platform::Tone& tone_in)
-      : files(files_in), screen(screen_in), clock(clock_in), tone(tone_in) {}
+  Run(control::Channels& files_in, console::Screen& screen_in, console::Display& display_in,
+      platform::Clock& clock_in, platform::Tone& tone_in)
+      : files(files_in), screen(screen_in), display(display_in), clock(clock_in), tone(tone_in) {}
 
-  control::Channels& files;  ///< every file step goes through these
-  console::Screen& screen;   ///< the status screen
-  platform::Clock& clock;    ///< the time the header files carry
-  platform::Tone& tone;      ///< the beep of a configuration without header paths
+  control::Channels& files;   ///< every file step goes through these
+  console::Screen& screen;    ///< the status screen
+  console::Display& display;  ///< where the log's lines go
+  platform::Clock& clock;     ///< the time the header files carry
+  platform::Tone& tone;       ///< the beep of a configuration without header paths
 
   // Command line.
   std::string config_name;       ///< the configuration's name, up to the first "/"
@@ -57,6 +59,7 @@ struct Run {
 
   listing::Counters counters;  ///< files and bytes: directory, subtotals, totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish
+  int directories = 0;         ///< directory lines handled
 };
 
 }  // namespace kelvo::run

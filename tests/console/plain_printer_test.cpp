@@ -34,40 +34,15 @@ class FakeOutput : public platform::ConsoleOutput {
 
 std::string Blanks(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
-TEST(PlainPrinterTest, PrintsEachLineTrimmedAndSkipsEmptyAndFrameLines) {
-  struct Case {
-    int row;
-    std::string text;
-    std::string want;
-  };
-  const Case cases[] = {
-      {8, "   1   A.LST   ", "1   A.LST\n"},
-      {24, " Processing... ", "Processing...\n"},
-      {25, "solid", "solid\n"},
-      {8, "", ""},
-      {23, Blanks(80), ""},
-      {22, std::string("\0 x \xFF", 5), "x\n"},
-      {1, "\xD5\xCD\xCD\xB8", ""},  // the screen's frame
-      {2, "\xB3    \xB3", ""},
-      {4, "Conference Area: 001ERROR!", "Conference Area: 001ERROR!\n"},
-  };
-  for (const Case& c : cases) {
-    FakeOutput output(true);
-    PlainPrinter printer(output);
-    printer.OnLineEnd(c.row, c.text);
-    EXPECT_EQ(output.text, c.want) << "row " << c.row << " '" << c.text << "'";
-    EXPECT_LE(output.writes, 1);
-  }
-}
-
-TEST(PlainPrinterTest, MapsCodePage437ToUtf8OrAscii) {
-  const std::string text = "\xD5\xCD\xB8 \x82t\xE9 \x1B[2J\x07 \xB3\xC4\xC5\xB0";
+TEST(PlainPrinterTest, MapsCodePage437ToUtf8OrAsciiAndDropsTrailingBlanks) {
+  const std::string text = "\xD5\xCD\xB8 \x82t\xE9 \x1B[2J\x07 \xB3\xC4\xC5\xB0  \xFF";
   FakeOutput utf8(true);
-  PlainPrinter(utf8).OnLineEnd(10, text);
+  PlainPrinter(utf8).Print(text);
   EXPECT_EQ(utf8.text, "╒═╕ étΘ ←[2J• │─┼░\n");
   FakeOutput ascii(false);
-  PlainPrinter(ascii).OnLineEnd(10, text);
+  PlainPrinter(ascii).Print(text);
   EXPECT_EQ(ascii.text, "+=+ ?t? ?[2J? |-+?\n");
+  EXPECT_EQ(ascii.writes, 1);
   for (const std::string* out : {&utf8.text, &ascii.text}) {
     for (char ch : *out) {
       EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << int(ch);
@@ -75,13 +50,39 @@ TEST(PlainPrinterTest, MapsCodePage437ToUtf8OrAscii) {
   }
 }
 
-// The screen of a directory and the finish, as the run writes them: one line per table
-// row, error line and message, nothing of the grey bar or the blank line ends.
-TEST(PlainPrinterTest, PrintsOneLinePerRowErrorAndMessageOfARun) {
+// What the run shows on the screen reaches the log as one line per message and report,
+// trimmed, with the detail the screen has no room for; progress messages do not.
+TEST(PlainPrinterTest, LogsTheMessagesAndReportsShownButNotTheProgress) {
+  FakeOutput output(false);
+  PlainPrinter printer(output);
+  Screen screen;
+  screen.SetMessageListener(&printer);
+  DrawStatusScreen(screen);
+  screen.Locate(8, 1);
+  ShowProcessing(screen);
+  ShowProgress(screen, Blanks(22) + "Writing: KLV001.001");
+  ShowStatus(screen, Blanks(19) + "Waiting for File ....  = 59 ", "lists\\DIR1.LST");
+  ShowOnErrorLine(screen, "** ERR: FILE FILES.LST ON OPEN!  ERR:75");
+  ShowAtCursor(screen, MessageKind::kErrorReport, "** ERR: FILE A.LST ON READ57");
+  ShowStatus(screen, Blanks(20));
+  ShowStatus(screen, Blanks(12) + "Directories Updated: /M  Menu: MENU.TXT");
+  EXPECT_EQ(output.text,
+            "Waiting for File ....  = 59 (lists\\DIR1.LST)\n"
+            "** ERR: FILE FILES.LST ON OPEN!  ERR:75\n"
+            "** ERR: FILE A.LST ON READ57\n"
+            "Directories Updated: /M  Menu: MENU.TXT\n");
+  // The screen shows them all the same.
+  EXPECT_NE(screen.RowText(24).find("Directories Updated"), std::string::npos);
+  EXPECT_NE(screen.RowText(23).find("ON OPEN!"), std::string::npos);
+}
+
+// A directory and the finish as the run carries them out: the directory's line goes to
+// the log, with the reports and messages shown on the way; the progress does not.
+TEST(PlainPrinterTest, LogsTheDirectoryLineAndTheMessagesOfARun) {
   FakeOutput output(false);
   PlainPrinter printer(output);
   testing::RunBench bench;
-  bench.screen.SetListener(&printer);
+  bench.screen.SetMessageListener(&printer);
   bench.OpenConfig();
   bench.OpenMenu();
   bench.board.files["FILES.LST"] = testing::Listing(2, 500);
@@ -90,16 +91,12 @@ TEST(PlainPrinterTest, PrintsOneLinePerRowErrorAndMessageOfARun) {
   ASSERT_EQ(run::ProcessDirectory(bench.run), run::Next::kGoOn);
   run::FinishRun(bench.run, run::FinishKind::kComplete);
 
+  ASSERT_EQ(bench.display.lines.size(), 1u);
+  EXPECT_EQ(bench.display.lines[0], "    1  FILES.LST" + Blanks(16) + "New Uploads" + Blanks(24) +
+                                        "        2           1,000");
   EXPECT_EQ(output.text,
-            "Processing...\n"
-            "1   FILES.LST" +
-                Blanks(15) + "New Uploads" + Blanks(19) + "2" + Blanks(9) +
-                "1,000\n"
-                "Writing: KLVARD.001\n"
-                "** ERR: FILE KLVARD.001 ON CLOSE 57\n"
-                "Directories Updated: 001    Menu: MENU.TXT\n"
-                "Totals:" +
-                Blanks(47) + "2" + Blanks(9) + "1,000\n");
+            "** ERR: FILE KLVARD.001 ON CLOSE 57\n"
+            "Directories Updated: 001    Menu: MENU.TXT\n");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 class ErrorTrapTest : public ::testing::Test {
  protected:
   ErrorTrap::Verdict Handle(int error) {
-    return trap_.Handle(error, [this] { ++closes_; });
+    return trap_.Handle(error, {"opening", "LIST.TXT"}, [this] { ++closes_; });
   }
   std::string StatusRow() const { return screen_.RowText(24); }
 
@@ -81,7 +81,7 @@ TEST_F(ErrorTrapTest, FatalErrorsShowTheirNumberedText) {
     testing::FakePause pause;
     ErrorTrap trap(screen, pause);
     int closes = 0;
-    EXPECT_THROW(trap.Handle(c.error, [&] { ++closes; }), RunStopped);
+    EXPECT_THROW(trap.Handle(c.error, {"opening", "LIST.TXT"}, [&] { ++closes; }), RunStopped);
     const std::string text = c.text;
     EXPECT_EQ(screen.RowText(24).substr(1, text.size()), text);
     EXPECT_EQ(pause.waits, std::vector<int>{5});

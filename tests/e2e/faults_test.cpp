@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "e2e/board_run.h"
 #include "support/listings.h"
+#include "support/lock_holder.h"
 
 namespace kelvo::e2e {
 namespace {
@@ -47,7 +52,9 @@ TEST(FaultsTest, AListingLockedByAnotherProcessIsWaitedForThenCounted) {
   ASSERT_TRUE(fs::exists(marker)) << "the lock holder did not start";
 
   EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
-  EXPECT_NE(board.output().find("Waiting for File ....  = 59"), std::string::npos)
+  // The log names the file waited for.
+  EXPECT_NE(board.output().find("Waiting for File ....  = 59 (opening lists\\DIR1.LST)"),
+            std::string::npos)
       << board.output();
   const std::string menu = board.Read("MENU.TXT");
   EXPECT_NE(menu.find("First"), std::string::npos);
@@ -61,7 +68,8 @@ TEST(FaultsTest, AMenuPathInADirectoryThatDoesNotExistIsFatal) {
   ScratchBoard board;
   MakeBoard(board, "NODIR\\MENU.TXT,");
   EXPECT_EQ(board.Run("CONF001.CFG /M"), 0);
-  EXPECT_NE(board.output().find("(76)  Error: Path Noth Found; Cannot Continue...."),
+  EXPECT_NE(board.output().find("(76)  Error: Path Noth Found; Cannot Continue.... (creating "
+                                "NODIR\\MENU.TXT.NEW)"),
             std::string::npos)
       << board.output();
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
@@ -139,6 +147,44 @@ TEST(FaultsTest, ABackupNameThatIsADirectoryIsReportedAndTheListingCountedInFull
       << board.output();
   EXPECT_NE(board.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
   EXPECT_EQ(board.Read("lists/DIR2.LST.BAK"), Listing(2, 50));
+}
+
+// A termination signal stops the run at the next step, as Esc does; the log's last line
+// says which signal it was and --exit-status gives 3.
+TEST(FaultsTest, ATerminationSignalStopsTheRunAndTheLogNamesIt) {
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
+    ScratchBoard board;
+    MakeBoard(board);
+    testing::LockHolder lock((board.dir() / "lists" / "DIR1.LST").string(),
+                             testing::LockKind::kFlockExclusive);
+    ASSERT_TRUE(lock.held());
+    const fs::path root = board.dir().parent_path();
+    const std::string command = "cd '" + board.dir().string() +
+                                "' && ('" KELVO_BINARY
+                                "' --exit-status CONF001.CFG/M </dev/null >../out.txt 2>&1 & "
+                                "echo $! >../pid; wait $!; echo $? >../status) &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    auto wait_for = [&](const std::function<bool()>& done) {
+      for (int i = 0; i < 400 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return done();
+    };
+    ASSERT_TRUE(
+        wait_for([&] { return ReadFile(root / "out.txt").find("Waiting") != std::string::npos; }));
+    ::kill(static_cast<pid_t>(std::stol(ReadFile(root / "pid"))), signal);
+    lock.Release();
+    ASSERT_TRUE(wait_for(
+        [&] { return fs::exists(root / "status") && !ReadFile(root / "status").empty(); }));
+    EXPECT_EQ(std::stoi(ReadFile(root / "status")), 3);
+    const std::string log = ReadFile(root / "out.txt");
+    EXPECT_NE(log.find(std::string("\nstopped by ") + name + ": MENU.TXT kept\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[Esc]ape"), std::string::npos) << log;
+    EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  }
 }
 
 // A small file system of its own, mounted for the test (where the machine allows it).

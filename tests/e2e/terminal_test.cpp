@@ -217,7 +217,8 @@ TEST_F(TerminalTest, ASmallTerminalGetsTheLog) {
                        0),
             0u)
       << text;
-  EXPECT_NE(text.find("Directories Updated:"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Kelvo 2.0 tail \"TERM001.CFG\" in "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfinished: "), std::string::npos) << text;
   EXPECT_EQ(pane.History(true), text);
   EXPECT_TRUE(pane.ModesRestored());
 }
@@ -228,7 +229,7 @@ TEST(TerminalPipeTest, TheSameRunPipedHasNoEscapeByte) {
   board.CopyFrom(kFixture);
   EXPECT_EQ(board.Run("TERM001.CFG"), 0);
   const std::string& output = board.output();
-  EXPECT_NE(output.find("Totals:"), std::string::npos) << output;
+  EXPECT_NE(output.find("\nfinished: "), std::string::npos) << output;
   for (char ch : output) {
     ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20 && ch != '\n') << int(ch) << "\n" << output;
   }

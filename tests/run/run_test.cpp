@@ -2,6 +2,7 @@
 // branch of the error trap and every early way out through the real driver.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "console/screen.h"
@@ -29,9 +30,9 @@ class RunTest : public ::testing::Test {
     board_.Write("MENU.TXT", kInstalledMenu);
   }
 
-  void Run(std::vector<std::string> arguments = {"BOARD.CFG", "/M"}) {
+  RunOutcome Run(std::vector<std::string> arguments = {"BOARD.CFG", "/M"}) {
     Services services{files_, clock_, keyboard_, pause_, tone_};
-    RunKelvo(arguments, services, screen_, display_);
+    return RunKelvo(arguments, services, screen_, display_);
   }
   // Every row of the final screen, with line ends between them.
   std::string Screen() const {
@@ -261,6 +262,50 @@ TEST_F(RunTest, AHeaderFileThatCannotBeClosedIsReportedAndTheRunGoesOn) {
   EXPECT_TRUE(board_.Exists("KLVARD.002"));
   EXPECT_TRUE(Shows("Directories Updated: 002    Menu: MENU.TXT")) << Screen();
 }
+
+// The ways out that the end-to-end runs cannot make happen at will, with the exit
+// status and the log's last line of each.
+struct WayOut {
+  const char* name;
+  std::function<void(testing::FaultFileSystem&, testing::FakeKeyboard&)> arrange;
+  int status;
+  const char* last_line;
+};
+
+class WayOutTest : public RunTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutTest, HasItsExitStatusAndOutcomeLine) {
+  GetParam().arrange(files_, keyboard_);
+  const RunOutcome outcome = Run();
+  EXPECT_EQ(ExitStatus(outcome), GetParam().status);
+  EXPECT_EQ(OutcomeLine(outcome), GetParam().last_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WayOutTest,
+    ::testing::Values(
+        WayOut{"MenuNotClosed",
+               [](auto& files, auto&) { files.Fail(Op::kClose, "MENU.TXT.NEW", 57); }, 1,
+               "finished with 1 error reported: the new menu stays MENU.TXT.NEW; MENU.TXT kept, "
+               "2 directories, 5 files, 400 bytes"},
+        WayOut{"MenuNotRenamed",
+               [](auto& files, auto&) { files.Fail(Op::kRename, "MENU.TXT", 75); }, 1,
+               "finished with 1 error reported: the new menu stays MENU.TXT.NEW; MENU.TXT kept, "
+               "2 directories, 5 files, 400 bytes"},
+        WayOut{"ListingNotRead", [](auto& files, auto&) { files.Fail(Op::kRead, "DIR1.LST", 57); },
+               1,
+               "finished with 1 error reported: MENU.TXT installed, 2 directories, 2 files, 100 "
+               "bytes"},
+        WayOut{"ListingNotClosed",
+               [](auto& files, auto&) { files.Fail(Op::kClose, "DIR1.LST", 57); }, 2,
+               "ended early, after 1 directory: MENU.TXT kept"},
+        WayOut{"LockedTooLong",
+               [](auto& files, auto&) { files.Fail(Op::kOpenRead, "DIR1.LST", 70); }, 2,
+               "ended by error 70 (permission denied, locked by another program) opening DIR1.LST: "
+               "MENU.TXT kept"},
+        WayOut{"Esc", [](auto&, auto& keyboard) { keyboard.escape_at = 12; }, 3,
+               "stopped by Esc: MENU.TXT kept"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace kelvo::run

@@ -44,7 +44,8 @@ class LockHolder {
   LockHolder(const std::string& path, LockKind kind) {
     int ready[2];
     int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    // Close-on-exec: a program the test starts must not keep the lock from being released.
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0) return;
     child_ = ::fork();
     if (child_ == 0) {
       ::close(ready[0]);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "console/display.h"
 
 namespace kelvo::testing {
@@ -9,6 +13,13 @@ class NoDisplay : public console::Display {
  public:
   void Refresh(const console::Screen&) override {}
   void Finish(const console::Screen&) override {}
+};
+
+/// A display that shows nothing and keeps the lines logged to it.
+class LogRecorder : public NoDisplay {
+ public:
+  void Log(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
 };
 
 }  // namespace kelvo::testing

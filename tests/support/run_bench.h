@@ -12,6 +12,7 @@
 #include "support/fake_services.h"
 #include "support/fault_file_system.h"
 #include "support/memory_file_system.h"
+#include "support/no_display.h"
 
 namespace kelvo::testing {
 
@@ -61,7 +62,8 @@ struct RunBench {
   control::ErrorTrap trap{screen, pause};
   OpenBoundary boundary;
   control::Channels channels{files, trap, boundary};
-  run::Run run{channels, screen, clock, tone};
+  LogRecorder display;
+  run::Run run{channels, screen, display, clock, tone};
 };
 
 }  // namespace kelvo::testing

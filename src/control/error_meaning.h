@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/error_number.h"
+
+namespace kelvo::control {
+
+/// What error number `error` means, in a few lower-case words ("path not found"), for
+/// the log; "error" for a number Kelvo does not raise.
+std::string_view ErrorMeaning(platform::ErrorNumber error);
+
+}  // namespace kelvo::control

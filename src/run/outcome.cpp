@@ -1,0 +1,97 @@
+#include "run/outcome.h"
+
+#include "control/error_meaning.h"
+#include "output/log_lines.h"
+
+namespace kelvo::run {
+namespace {
+
+std::string_view StopCauseName(platform::StopCause cause) {
+  switch (cause) {
+    case platform::StopCause::kEscape:
+      return "Esc";
+    case platform::StopCause::kInterrupt:
+      return "SIGINT";
+    case platform::StopCause::kTerminate:
+      return "SIGTERM";
+    case platform::StopCause::kHangUp:
+      return "SIGHUP";
+  }
+  return "Esc";
+}
+
+// "error 76 (path not found)".
+std::string ErrorText(platform::ErrorNumber error) {
+  return "error " + std::to_string(error) + " (" + std::string(control::ErrorMeaning(error)) + ")";
+}
+
+// What became of the installed menu on a way out before the swap.
+std::string MenuKept(const RunOutcome& outcome) {
+  return outcome.menu_path.empty() ? "no menu written" : outcome.menu_path + " kept";
+}
+
+std::string Counts(const RunOutcome& outcome) {
+  return output::CountOf(outcome.directories, "directory", "directories") + ", " +
+         output::CountOf(outcome.files, "file", "files") + ", " +
+         output::CountOf(outcome.bytes, "byte", "bytes");
+}
+
+std::string FinishedLine(const RunOutcome& outcome) {
+  std::string line = outcome.menu == MenuFate::kLeftNew ? "test run" : "finished";
+  if (outcome.error_reports > 0) {
+    line += " with " + output::CountOf(outcome.error_reports, "error", "errors") + " reported";
+  }
+  const std::string& menu = outcome.menu_path;
+  switch (outcome.menu) {
+    case MenuFate::kInstalled:
+      line += ": " + menu + " installed";
+      break;
+    case MenuFate::kLeftNew:
+      line += ": the new menu is " + menu + ".NEW; " + menu + " untouched";
+      break;
+    case MenuFate::kNotSwapped:
+      line += ": the new menu stays " + menu + ".NEW; " + menu + " kept";
+      break;
+  }
+  return line + ", " + Counts(outcome);
+}
+
+}  // namespace
+
+int ExitStatus(const RunOutcome& outcome) {
+  switch (outcome.end) {
+    case RunOutcome::End::kFinished:
+      return outcome.error_reports > 0 ? 1 : 0;
+    case RunOutcome::End::kStopped:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+std::string OutcomeLine(const RunOutcome& outcome) {
+  switch (outcome.end) {
+    case RunOutcome::End::kFinished:
+      return FinishedLine(outcome);
+    case RunOutcome::End::kFinishedEarly:
+      return "ended early, after " +
+             output::CountOf(outcome.directories, "directory", "directories") + ": " +
+             MenuKept(outcome);
+    case RunOutcome::End::kNoTail:
+      return "ended: no configuration named on the command line";
+    case RunOutcome::End::kConfigNotOpened:
+      return "ended by " + ErrorText(outcome.error) + " opening " + outcome.config_name +
+             ": nothing written";
+    case RunOutcome::End::kConfigMalformed:
+      return "ended: the second line of " + outcome.config_name + " has no comma: nothing written";
+    case RunOutcome::End::kFatalError:
+      return "ended by " + ErrorText(outcome.error) +
+             (outcome.step.empty() ? "" : " " + outcome.step) + ": " + MenuKept(outcome);
+    case RunOutcome::End::kStopped:
+      return "stopped by " + std::string(StopCauseName(outcome.stop_cause)) + ": " +
+             MenuKept(outcome);
+  }
+  return {};
+}
+
+}  // namespace kelvo::run
