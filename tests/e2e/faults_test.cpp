@@ -131,7 +131,7 @@ TEST(FaultsTest, AColourFileWhoseReadsFailChangesNothingButTheColours) {
   fs::remove(board.dir() / "CONF001.COL");
   fs::create_symlink("/proc/self/mem", board.dir() / "CONF001.COL");
   EXPECT_EQ(board.Run("CONF001.CFG"), 0);
-  EXPECT_EQ(board.output().find("{missing}"), std::string::npos) << board.output();
+  EXPECT_EQ(board.output().find(" missing: "), std::string::npos) << board.output();
   EXPECT_EQ(board.output().find("Cannot Continue"), std::string::npos) << board.output();
   const std::string menu = board.Read("MENU.TXT");
   EXPECT_NE(menu.find("Second"), std::string::npos) << menu;

@@ -217,8 +217,8 @@ TEST(WholeOutputsTest, ListingsThatAreNoFilesAreMissingAndTheRunEnds) {
   EXPECT_NE(menu.find("Real"), std::string::npos);
   const std::string shown = ReadFile(output);
   std::size_t missing = 0;
-  for (std::size_t at = shown.find("{missing}"); at != std::string::npos;
-       at = shown.find("{missing}", at + 1)) {
+  for (std::size_t at = shown.find(" missing: "); at != std::string::npos;
+       at = shown.find(" missing: ", at + 1)) {
     ++missing;
   }
   EXPECT_EQ(missing, 3u) << shown;
