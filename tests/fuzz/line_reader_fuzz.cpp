@@ -1,0 +1,136 @@
+// The line reader over any bytes, with any buffer size, any read sizes and any mix of its
+// ways of reading: it gives the lines that a plain reference splitter gives.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/line_reader.h"
+#include "fuzz/fuzz_check.h"
+
+using kelvo::fuzz::Check;
+
+namespace {
+
+// The lines of `bytes`: a Ctrl-Z ends the file; CR LF, a lone LF and a lone CR each end a
+// line; a last line without a line end is a line.
+std::vector<std::string> ReferenceLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// A file in memory that hands out at most `chunk` bytes a read.
+class ChunkedFile : public kelvo::platform::RawFile {
+ public:
+  ChunkedFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  kelvo::platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+    *got = std::min({capacity, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, *got, at_);
+    at_ += *got;
+    return kelvo::platform::kNoError;
+  }
+  kelvo::platform::ErrorNumber Write(const char*, std::size_t) override {
+    return kelvo::platform::kBadFileMode;
+  }
+  kelvo::platform::ErrorNumber Close() override { return kelvo::platform::kNoError; }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+class Collect : public kelvo::control::LineSink {
+ public:
+  void Append(const char* data, std::size_t size) override { line.append(data, size); }
+  std::string line;
+};
+
+// What one way of reading gave for a line: the whole line, or a head and the length.
+struct Got {
+  std::string text;
+  std::size_t length;
+  bool whole;
+};
+
+// Gathers the lines that TakeBufferedLines hands over.
+struct Gather {
+  std::vector<Got>* got;
+  void operator()(std::string_view line, std::size_t length) {
+    got->push_back({std::string(line), length, true});
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kelvo;
+  FuzzedDataProvider input(data, size);
+  const std::size_t buffer = input.ConsumeIntegralInRange<std::size_t>(1, 300);
+  const std::size_t chunk = input.ConsumeIntegralInRange<std::size_t>(1, 400);
+  std::uint64_t ways = input.ConsumeIntegral<std::uint64_t>();
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+  control::LineReader reader(buffer);
+  reader.Attach(std::make_unique<ChunkedFile>(bytes, chunk));
+  std::vector<Got> got;
+  const std::vector<std::string> expected = ReferenceLines(bytes);
+  while (got.size() <= expected.size()) {
+    ways = ways * 6364136223846793005ULL + 1442695040888963407ULL;  // the next way of reading
+    const unsigned way = static_cast<unsigned>(ways >> 61);
+    std::string_view line;
+    if (way == 0 && reader.TakeBufferedLine(&line)) {
+      got.push_back({std::string(line), line.size(), true});
+      continue;
+    }
+    if (way == 1) {
+      const std::size_t before = got.size();
+      Gather gather{&got};
+      gather = reader.TakeBufferedLines(gather);
+      if (got.size() > before) continue;
+    }
+    bool at_end = false;
+    Check(reader.AtEnd(&at_end) == platform::kNoError, "AtEnd of a file that reads");
+    if (at_end) break;
+    if (way <= 3) {
+      Collect sink;
+      Check(reader.ReadLine(sink) == platform::kNoError, "ReadLine of a file that reads");
+      got.push_back({sink.line, sink.line.size(), true});
+    } else {
+      const std::size_t keep = (ways >> 40) % (control::LineReader::kMaxHead + 1);
+      std::string_view head;
+      std::size_t length = 0;
+      Check(reader.ReadLineHead(keep, &head, &length) == platform::kNoError, "ReadLineHead");
+      Check(head.size() >= std::min(keep, length), "the head keeps at least `keep` bytes");
+      got.push_back({std::string(head), length, false});
+    }
+  }
+  Check(got.size() == expected.size(), "as many lines as the reference splitter");
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    Check(got[i].length == expected[i].size(), "each line's length");
+    if (got[i].whole) {
+      Check(got[i].text == expected[i], "each line's bytes");
+    } else {
+      Check(expected[i].compare(0, got[i].text.size(), got[i].text) == 0, "each line's head");
+    }
+  }
+  return 0;
+}
