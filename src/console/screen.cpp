@@ -34,14 +34,11 @@ void Screen::Write(std::string_view text) {
     if (wrap_pending_) {
       // The row is full: the text runs on at column 1 of the next row.
       wrap_pending_ = false;
-      if (MoveDown()) continues_[row_] = true;
+      MoveDown();
     }
     Cell& cell = cells_[row_ - 1][column_ - 1];
     cell = written_as;
     cell.byte = static_cast<std::uint8_t>(ch);
-    Span& span = spans_[row_ - 1];
-    span.first = std::min(span.first, column_);
-    span.last = std::max(span.last, column_);
     if (column_ == kColumns) {
       wrap_pending_ = true;
     } else {
@@ -52,11 +49,8 @@ void Screen::Write(std::string_view text) {
 
 void Screen::LineEnd() {
   Settle();
-  ReportLineEnd();
   wrap_pending_ = false;
   MoveDown();
-  // Text after a line end starts afresh, whatever ran on into this row before.
-  continues_[row_] = false;
 }
 
 void Screen::SetRegion(int top, int bottom) {
@@ -70,10 +64,7 @@ void Screen::SetRegion(int top, int bottom) {
 
 void Screen::ClearRegion() {
   Settle();
-  for (int row = top_; row <= bottom_; ++row) {
-    cells_[row - 1] = BlankRow();
-    ForgetRow(row);
-  }
+  for (int row = top_; row <= bottom_; ++row) cells_[row - 1] = BlankRow();
   row_ = top_;
   column_ = 1;
   wrap_pending_ = false;
@@ -102,48 +93,18 @@ void Screen::ApplyDeferred() const {
 
 // Column 1 of the next row: the region scrolls when the cursor is on its bottom row, a
 // row outside the region just moves down, and row 25 is as far as the cursor goes.
-// False when the cursor stayed on row 25.
-bool Screen::MoveDown() {
+void Screen::MoveDown() {
   column_ = 1;
   if (row_ == bottom_) {
     ScrollRegion();
   } else if (row_ < kRows) {
     ++row_;
-  } else {
-    return false;
   }
-  return true;
 }
 
 void Screen::ScrollRegion() {
-  for (int row = top_; row < bottom_; ++row) {
-    cells_[row - 1] = cells_[row];
-    spans_[row - 1] = spans_[row];
-    continues_[row] = continues_[row + 1];
-  }
-  // The row above the region is not the one the new top row's text came from.
-  continues_[top_] = false;
+  for (int row = top_; row < bottom_; ++row) cells_[row - 1] = cells_[row];
   cells_[bottom_ - 1] = BlankRow();
-  ForgetRow(bottom_);
-}
-
-void Screen::ForgetRow(int row) {
-  spans_[row - 1] = Span{};
-  continues_[row] = false;
-}
-
-void Screen::ReportLineEnd() {
-  int first_row = row_;
-  while (first_row > 1 && continues_[first_row]) --first_row;
-  std::string text;
-  for (int row = first_row; row <= row_; ++row) {
-    const Span& span = spans_[row - 1];
-    for (int column = span.first; column <= span.last; ++column) {
-      text.push_back(static_cast<char>(cells_[row - 1][column - 1].byte));
-    }
-    ForgetRow(row);
-  }
-  if (listener_ != nullptr) listener_->OnLineEnd(row_, text);
 }
 
 Screen::Row Screen::BlankRow() const {

@@ -21,24 +21,6 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-/// Told about every line end, with the text that the line end finishes.
-///
-/// The screen keeps, for every row, the span from the leftmost to the rightmost column
-/// written since the row was last reported, cleared or scrolled in blank; the span moves
-/// with its row when the region scrolls. Moving the cursor does not drop it, so a table
-/// row whose fields are written around a status message is reported once, whole. At a
-/// line end the listener gets the current cells of that span on the line end's row,
-/// preceded by the spans of the rows that the same text ran on from (rows joined in
-/// screen order); those rows are then reported and their spans emptied. Writing the same
-/// columns again only changes what the cells hold, so the text is never repeated.
-class LineListener {
- public:
-  virtual ~LineListener() = default;
-  /// `row` is the row the line end was written on; `text` the CP437 cells described above
-  /// (empty when nothing was written).
-  virtual void OnLineEnd(int row, std::string_view text) = 0;
-};
-
 /// What a message shown on the status screen is.
 enum class MessageKind {
   kStatus,       ///< a message in the status window
@@ -147,8 +129,6 @@ class Screen {
     deferred_ = write;
   }
 
-  /// Sets the listener told about line ends; nullptr for none.
-  void SetListener(LineListener* listener) { listener_ = listener; }
   /// Sets the listener told about messages; nullptr for none.
   void SetMessageListener(MessageListener* listener) { message_listener_ = listener; }
   /// Tells the message listener, if any, about a message shown, and counts the reports.
@@ -160,11 +140,6 @@ class Screen {
   int error_reports() const { return error_reports_; }
 
  private:
-  // Columns written on a row since it was last reported; empty when first > last.
-  struct Span {
-    int first = kColumns + 1;
-    int last = 0;
-  };
   using Row = std::array<Cell, kColumns>;
 
   // Lays in the deferred write, if any; every public member calls it first.
@@ -172,21 +147,15 @@ class Screen {
     if (deferred_) ApplyDeferred();
   }
   void ApplyDeferred() const;
-  bool MoveDown();
+  void MoveDown();
   void ScrollRegion();
-  void ForgetRow(int row);
-  void ReportLineEnd();
   Row BlankRow() const;
 
   std::array<Row, kRows> cells_;
-  std::array<Span, kRows> spans_;
-  // continues_[r] is set when text ran on into row r from row r - 1 (index 0 unused).
-  std::array<bool, kRows + 1> continues_{};
   int foreground_ = 7, background_ = 0;
   int row_ = 1, column_ = 1;
   bool wrap_pending_ = false;
   int top_ = 1, bottom_ = kRows - 1;
-  LineListener* listener_ = nullptr;
   MessageListener* message_listener_ = nullptr;
   int error_reports_ = 0;
   mutable DeferredWrite* deferred_ = nullptr;

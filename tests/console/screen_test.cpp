@@ -3,20 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kelvo::console {
 namespace {
-
-// Records every line end the screen reports.
-class RecordingListener : public LineListener {
- public:
-  void OnLineEnd(int row, std::string_view text) override {
-    lines.emplace_back(row, std::string(text));
-  }
-  std::vector<std::pair<int, std::string>> lines;
-};
 
 // Puts a marker text on each row so that scrolling can be followed.
 void MarkRows(Screen& screen) {
@@ -250,80 +240,6 @@ TEST(ScreenTest, ColoursAndCellLookupsAreClamped) {
   screen.Write("z");
   EXPECT_EQ(screen.At(99, 99).byte, 'z');
   EXPECT_EQ(screen.RowText(0), screen.RowText(1));
-}
-
-// Line ends report the final cells of what was written on their row, however the
-// cursor moved in between.
-TEST(ScreenListenerTest, ReportsTheWrittenSpanOnceWithFinalContent) {
-  Screen screen;
-  RecordingListener listener;
-  screen.SetListener(&listener);
-  screen.SetRegion(8, 22);
-  screen.Locate(8, 3);
-  screen.Write("  1");
-  screen.Locate(0, 9);
-  screen.Write("NAME");
-  // A message elsewhere in between is a line of its own.
-  const int table_row = screen.row();
-  screen.Locate(24, 2);
-  screen.Write("busy");
-  screen.LineEnd();
-  screen.Locate(table_row, 0);
-  for (const char* count : {"      1", "      2", "     12"}) {
-    screen.Locate(0, 57);
-    screen.Write(count);
-  }
-  screen.Locate(0, 79);
-  screen.Write(" ");
-  screen.LineEnd();
-  ASSERT_EQ(listener.lines.size(), 2u);
-  EXPECT_EQ(listener.lines[0], (std::pair<int, std::string>{24, "busy"}));
-  EXPECT_EQ(listener.lines[1].first, 8);
-  EXPECT_EQ(listener.lines[1].second,
-            "  1   NAME" + std::string(44, ' ') + "     12" + std::string(16, ' '));
-}
-
-TEST(ScreenListenerTest, JoinsRowsThatTextRanOnTo) {
-  Screen screen;
-  RecordingListener listener;
-  screen.SetListener(&listener);
-  screen.SetRegion(1, kRows);
-  const std::string message = std::string(75, 'a') + "bcdefgh";  // 82 characters
-  screen.Locate(24, 2);
-  screen.Write(message);
-  screen.LineEnd();
-  ASSERT_EQ(listener.lines.size(), 1u);
-  EXPECT_EQ(listener.lines[0].first, 25);
-  EXPECT_EQ(listener.lines[0].second, message);
-  // Nothing of it is reported again.
-  screen.LineEnd();
-  ASSERT_EQ(listener.lines.size(), 2u);
-  EXPECT_EQ(listener.lines[1], (std::pair<int, std::string>{25, ""}));
-}
-
-TEST(ScreenListenerTest, SpanMovesWithItsRowWhenTheRegionScrolls) {
-  Screen screen;
-  RecordingListener listener;
-  screen.SetListener(&listener);
-  screen.SetRegion(8, 22);
-  screen.Locate(22, 70);
-  screen.Write("0123456789abc");  // runs on, scrolling rows 8 to 22
-  screen.LineEnd();
-  ASSERT_EQ(listener.lines.size(), 1u);
-  EXPECT_EQ(listener.lines[0], (std::pair<int, std::string>{22, "0123456789abc"}));
-}
-
-TEST(ScreenListenerTest, ClearingForgetsWhatWasWritten) {
-  Screen screen;
-  RecordingListener listener;
-  screen.SetListener(&listener);
-  screen.Write("gone");
-  screen.ClearRegion();
-  screen.Locate(1, 5);
-  screen.Write("kept");
-  screen.LineEnd();
-  ASSERT_EQ(listener.lines.size(), 1u);
-  EXPECT_EQ(listener.lines[0], (std::pair<int, std::string>{1, "kept"}));
 }
 
 }  // namespace
