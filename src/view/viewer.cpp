@@ -79,6 +79,7 @@ class Viewer {
       for (const std::string& name : names) WritePng(name, PngName(name, to_folder));
       return;
     }
+    WarnOfANarrowTerminal();
     ConsoleRows rows(services_.output, request_.plain);
     for (const std::string& name : names) {
       std::string text;
@@ -119,6 +120,16 @@ class Viewer {
   bool failed() const { return failed_; }
 
  private:
+  // A caller's screen is 80 columns wide: on a narrower terminal every row wraps.
+  void WarnOfANarrowTerminal() {
+    if (!services_.output.IsSmartTerminal()) return;
+    const std::optional<platform::TerminalSize> size = services_.output.Size();
+    if (size && size->columns < console::kColumns) {
+      Report("the terminal is " + std::to_string(size->columns) +
+             " columns wide; a caller's screen has 80");
+    }
+  }
+
   bool Read(const std::string& name, std::string* text) {
     if (platform::ErrorNumber error = ReadWholeFile(services_.files, name, text)) {
       ReportFileError(name, error);

@@ -112,6 +112,16 @@ TEST_F(ViewTerminalTest, EveryCodeFormShowsAsTheCodesSay) {
   EXPECT_EQ(pane[6][0], Shows("@", 37, 40)) << "a code cut short by the end of the file";
 }
 
+TEST_F(ViewTerminalTest, ANarrowTerminalIsToldOfButStillGetsTheRows) {
+  TmuxPane pane(board_, "CODES.TXT", {"C.UTF-8", false, 60, 20, KELVO_VIEW_BINARY});
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  const std::string text = pane.History();
+  EXPECT_TRUE(
+      text.starts_with("kelvo-view: the terminal is 60 columns wide; a caller's screen has 80\n"))
+      << text;
+  EXPECT_NE(text.find("Blinks on blue"), std::string::npos) << text;
+}
+
 TEST_F(ViewTerminalTest, PipedItSendsTheSameColouredRows) {
   ShowIn("MENU.TXT", "C.UTF-8", "FILE | cat");
   ShowIn("CODES.TXT", "C", "FILE | cat");
