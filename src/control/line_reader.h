@@ -128,7 +128,8 @@ Visit LineReader::TakeBufferedLines(Visit visit) {
     const std::string_view line(data + at, end - at);
     visit(line, line.size());
     // The map leaves out the LF of a CR LF pair; the byte after the buffer is never one.
-    at = end + 1 + (data[end] == '\r' && data[end + 1] == '\n');
+    at = end + 1;
+    at += (data[end] == '\r') & (data[at] == '\n');
   }
 }
 

@@ -14,22 +14,26 @@ struct Counters {
   double total_files = 0, total_bytes = 0;
 };
 
+/// The counts for which every show covers the same cells as the one before, so that of a
+/// run of such shows only the last need be made.
+struct SteadyCounts {
+  double files_min = 0, files_max = 0;
+  double bytes_min = 0, bytes_max = 0;
+  bool Hold(double files, double bytes) const {
+    return files >= files_min && files <= files_max && bytes >= bytes_min && bytes <= bytes_max;
+  }
+};
+
+/// Steady counts that hold for no counts at all.
+inline constexpr SteadyCounts kNoSteadyCounts{1, 0, 1, 0};
+
 /// Where a listing's counts are shown after each search for its next file line.
 class CountSink {
  public:
   virtual ~CountSink() = default;
-  /// Shows the counts as they stand after one search.
-  virtual void Show(double files, double bytes) = 0;
-};
-
-/// The counts for which every show covers the same cells as the one before, so that of a
-/// run of such shows only the last need be made.
-struct SteadyCounts {
-  double files_max = 0;
-  double bytes_min = 0, bytes_max = 0;
-  bool Hold(double files, double bytes) const {
-    return files <= files_max && bytes >= bytes_min && bytes <= bytes_max;
-  }
+  /// Shows the counts as they stand after one search; returns the counts whose shows
+  /// would cover the same cells as this one (kNoSteadyCounts where that is not known).
+  virtual SteadyCounts Show(double files, double bytes) = 0;
 };
 
 /// The files and bytes of one listing while its lines are read: a value, handed through
@@ -38,7 +42,8 @@ struct SteadyCounts {
 /// The counts are shown after every file line and once after lines at the end that are
 /// none (Searching()). While they stay `steady`, a show is only noted, and the reading
 /// loop makes the last one noted after each buffer (ShowNoted()); any other show goes
-/// to `sink` at once, after the one noted before it.
+/// to `sink` at once, after the one noted before it, and the counts that `sink` says are
+/// steady around it are the steady ones from then on.
 struct ListingCount {
   double files = 0, bytes = 0;
   bool searching = false;  ///< Lines were read since the last file line.
@@ -49,22 +54,33 @@ struct ListingCount {
   /// Counts one line of a listing (its first bytes `head` and its `length`): a file line
   /// adds its size and one file.
   void operator()(std::string_view head, std::size_t length) {
-    if (!IsFileLine(head, length)) {
-      searching = true;
-      return;
-    }
     const double files_before = files, bytes_before = bytes;
-    bytes += FileLineSize(head);
-    files += 1;
-    // File lines met while no byte has been counted yet do not count.
-    if (bytes == 0) files = 0;
-    searching = false;
-    if (steady.Hold(files, bytes)) {
-      noted = true;
-      return;
+    if (length == 0 && bytes != 0) {
+      // An empty line is a file of size 0, and the bytes stay as they were: steady as long
+      // as the files stay below the top of their band.
+      files += 1;
+      searching = false;
+      if (files <= steady.files_max) {
+        noted = true;
+        return;
+      }
+    } else {
+      if (!IsFileLine(head, length)) {
+        searching = true;
+        return;
+      }
+      bytes += FileLineSize(head);
+      files += 1;
+      // File lines met while no byte has been counted yet do not count.
+      if (bytes == 0) files = 0;
+      searching = false;
+      if (steady.Hold(files, bytes)) {
+        noted = true;
+        return;
+      }
     }
     if (noted) sink->Show(files_before, bytes_before);
-    sink->Show(files, bytes);
+    steady = sink->Show(files, bytes);
     noted = false;
   }
   /// Makes the show noted last, if any.

@@ -60,12 +60,40 @@ struct CountWidths {
 
 // The counts that fit their pictures, whose texts have the pictures' widths (files are
 // never negative).
-constexpr listing::SteadyCounts kFittingCounts{999'999, -999'999'999, 9'999'999'999};
+constexpr listing::SteadyCounts kFittingCounts{0, 999'999, -999'999'999, 9'999'999'999};
 
 CountWidths WidthsOf(double files, double bytes) {
-  if (files >= 0 && kFittingCounts.Hold(files, bytes)) return {};
+  if (kFittingCounts.Hold(files, bytes)) return {};
   return {output::FormatNumberField(files, kFilesPicture).size(),
           output::FormatNumberField(bytes, kBytesPicture).size()};
+}
+
+// The counts around `value` whose texts have one width: all that fit (from `fit_min` to
+// `fit_max`), or, above them, those of as many whole digits, up to `limit` (rounding to
+// whole numbers keeps every count of such a band in it). False where none is told.
+bool BandOf(double value, double fit_min, double fit_max, double limit, double* low, double* high) {
+  if (value >= fit_min && value <= fit_max) {
+    *low = fit_min;
+    *high = fit_max;
+    return true;
+  }
+  if (value <= fit_max || value >= limit) return false;
+  double first = fit_max + 1;  // a power of ten
+  while (value >= first * 10) first *= 10;
+  *low = first;
+  *high = first * 10 - 1;
+  return true;
+}
+
+// The counts whose texts have the widths of those of `files` and `bytes`, for texts that
+// stay short of column 80: bytes of 11 digits at most, files of 15.
+listing::SteadyCounts SteadyAround(double files, double bytes) {
+  listing::SteadyCounts band;
+  const bool told = BandOf(files, kFittingCounts.files_min, kFittingCounts.files_max, 1e15,
+                           &band.files_min, &band.files_max) &&
+                    BandOf(bytes, kFittingCounts.bytes_min, kFittingCounts.bytes_max, 1e11,
+                           &band.bytes_min, &band.bytes_max);
+  return told ? band : listing::kNoSteadyCounts;
 }
 
 // The directory's counts on its table row. Of a run of shows whose texts have the same
@@ -81,7 +109,7 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
   RowCounts(const RowCounts&) = delete;
   RowCounts& operator=(const RowCounts&) = delete;
 
-  void Show(double files, double bytes) override {
+  listing::SteadyCounts Show(double files, double bytes) override {
     const CountWidths widths = WidthsOf(files, bytes);
     // The run deferred so far is laid in with its own counts.
     if (deferred_ && !(widths == deferred_widths_)) screen_.Defer(nullptr);
@@ -89,11 +117,12 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
     bytes_ = bytes;
     if (widths.ReachesLastColumn()) {
       Apply(screen_);
-      return;
+      return listing::kNoSteadyCounts;
     }
     deferred_widths_ = widths;
     deferred_ = true;
     screen_.Defer(this);
+    return SteadyAround(files, bytes);
   }
   void Apply(console::Screen& screen) override {
     deferred_ = false;

@@ -180,13 +180,17 @@ TEST_F(ProcessDirectoryTest, TheTableRowIsWhatPrintingEveryCountGives) {
        {"5", "9E999"},
        {TableRow({number, name, description, {57, "      2"}, {65, "            5"}, {65, "%INF"}}),
         TableRow({})}},
+      {"5, then a million empty lines (files of size 0): the count of files outgrows its field",
+       {"5", std::string(1'000'000, '\n')},
+       {TableRow({number, name, description, {57, "%1,000,001"}, {65, "            5"}, {79, " "}}),
+        TableRow({})}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::RunBench bench;
     bench.OpenMenu();
     std::string listing;
-    for (const std::string& size : c.sizes) listing += SizedLine(size);
+    for (const std::string& size : c.sizes) listing += size[0] == '\n' ? size : SizedLine(size);
     bench.board.files["L.TXT"] = listing;
     bench.run.options.menu_only = true;
     bench.run.dir = {1, "001", "L.TXT", "Big"};
