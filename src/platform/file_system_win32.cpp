@@ -3,118 +3,31 @@
 #include <string>
 #include <utility>
 
+#include "platform/created_file_win32.h"
+#include "platform/file_io_win32.h"
 #include "platform/file_system.h"
 
 namespace kelvo::platform {
 namespace {
 
-// Names in the configuration are code page 437 bytes, whatever the system's code page.
-constexpr UINT kNameCodePage = 437;
+constexpr std::size_t kChunk = 1u << 30;
 
-// A Windows error as Kelvo's number.
-ErrorNumber FromWindowsError(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_DIRECTORY:
-      return kPathNotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return kAccessError;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return kLocked;
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-      return kDiskFull;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return kTooManyFiles;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-      return kBadFileName;
-    case ERROR_INVALID_DRIVE:
-    case ERROR_NOT_READY:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_DEV_NOT_EXIST:
-      return kDeviceUnavailable;
-    case ERROR_NOT_SAME_DEVICE:
-      return kRenameAcrossDisks;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return kFileAlreadyExists;
-    default:
-      return kDeviceIoError;
-  }
-}
-
-ErrorNumber LastError() { return FromWindowsError(::GetLastError()); }
-
-// The name as Windows takes it: drive letters and "\" are its own, and so is the match
-// that ignores the case of letters. Empty names and names holding a NUL are bad names.
-ErrorNumber WideName(const std::string& name, std::wstring* wide) {
-  if (name.empty() || name.find('\0') != std::string::npos) return kBadFileName;
-  const int size = static_cast<int>(name.size());
-  const int wide_size = ::MultiByteToWideChar(kNameCodePage, 0, name.data(), size, nullptr, 0);
-  if (wide_size <= 0) return kBadFileName;
-  wide->assign(static_cast<std::size_t>(wide_size), L'\0');
-  ::MultiByteToWideChar(kNameCodePage, 0, name.data(), size, wide->data(), wide_size);
-  return kNoError;
-}
-
-// Owns a file handle until it is released.
-class Handle {
+// A file open for reading; known to the file layer as open until it is closed.
+class ReadingFile final : public RawFile {
  public:
-  explicit Handle(HANDLE handle) : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (ok()) ::CloseHandle(handle_);
+  ReadingFile(std::shared_ptr<OpenNames> open, std::wstring key, Handle handle)
+      : open_(std::move(open)), key_(std::move(key)), handle_(std::move(handle)) {
+    open_->Add(key_);
   }
-  HANDLE get() const { return handle_; }
-  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
- private:
-  HANDLE handle_;
-};
-
-HANDLE OpenFile(const std::wstring& name, DWORD access, DWORD share, DWORD disposition) {
-  return ::CreateFileW(name.c_str(), access, share, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-}
-
-// Only files on a disk are Kelvo's: a device (CON, NUL, a pipe) could wait forever.
-ErrorNumber CheckDiskFile(HANDLE handle) {
-  return ::GetFileType(handle) == FILE_TYPE_DISK ? kNoError : kAccessError;
-}
-
-// A byte-range lock over the whole file, so that a program that locks ranges rather than
-// opening with sharing conflicts too; released when the handle is closed.
-ErrorNumber LockWhole(HANDLE handle, bool exclusive) {
-  OVERLAPPED from_start = {};
-  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-  if (::LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &from_start)) return kNoError;
-  const DWORD error = ::GetLastError();
-  // A file system that keeps no range locks: the share modes are the lock.
-  if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return kNoError;
-  return FromWindowsError(error);
-}
-
-class WindowsFile final : public RawFile {
- public:
-  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
-  ~WindowsFile() override { Close(); }
-  WindowsFile(const WindowsFile&) = delete;
-  WindowsFile& operator=(const WindowsFile&) = delete;
+  ~ReadingFile() override { Close(); }
+  ReadingFile(const ReadingFile&) = delete;
+  ReadingFile& operator=(const ReadingFile&) = delete;
 
   ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
     *got = 0;
     const DWORD wanted = static_cast<DWORD>(capacity < kChunk ? capacity : kChunk);
     DWORD count = 0;
-    if (!::ReadFile(handle_, buffer, wanted, &count, nullptr)) {
+    if (!::ReadFile(handle_.get(), buffer, wanted, &count, nullptr)) {
       const DWORD error = ::GetLastError();
       if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return kNoError;
       return FromWindowsError(error);
@@ -123,27 +36,18 @@ class WindowsFile final : public RawFile {
     return kNoError;
   }
 
-  ErrorNumber Write(const char* data, std::size_t size) override {
-    while (size > 0) {
-      const DWORD chunk = static_cast<DWORD>(size < kChunk ? size : kChunk);
-      DWORD count = 0;
-      if (!::WriteFile(handle_, data, chunk, &count, nullptr)) return LastError();
-      if (count == 0) return kDeviceIoError;
-      data += count;
-      size -= count;
-    }
-    return kNoError;
-  }
+  ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
   ErrorNumber Close() override {
-    const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-    if (handle == INVALID_HANDLE_VALUE) return kNoError;
-    return ::CloseHandle(handle) ? kNoError : LastError();
+    if (!handle_.ok()) return kNoError;
+    open_->Remove(key_);
+    return handle_.Reset() ? kNoError : LastError();
   }
 
  private:
-  static constexpr std::size_t kChunk = 1u << 30;
-  HANDLE handle_;
+  std::shared_ptr<OpenNames> open_;
+  std::wstring key_;
+  Handle handle_;
 };
 
 class WindowsFileSystem final : public FileSystem {
@@ -153,32 +57,36 @@ class WindowsFileSystem final : public FileSystem {
                      std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
+
+ private:
+  std::shared_ptr<OpenNames> open_ = std::make_shared<OpenNames>();
 };
 
 // Opened as DOS opened a file to read under sharing: others may read it, none may write.
 ErrorNumber WindowsFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
   std::wstring wide;
   if (ErrorNumber error = WideName(name, &wide)) return error;
+  std::wstring key = NameKey(wide);
+  if (open_->Contains(key)) return kFileAlreadyOpen;
+  const DWORD found = ::GetFileAttributesW(wide.c_str());
+  if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY)) return kAccessError;
   Handle handle(OpenFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
   if (!handle.ok()) return LastError();
   if (ErrorNumber error = CheckDiskFile(handle.get())) return error;
   if (ErrorNumber error = LockWhole(handle.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<WindowsFile>(handle.Release());
+  *file = std::make_unique<ReadingFile>(open_, std::move(key), std::move(handle));
   return kNoError;
 }
 
-// Created as DOS created a file under sharing: nobody else may open it meanwhile.
-// The options are not yet taken: the file is written in place.
-ErrorNumber WindowsFileSystem::Create(const std::string& name, const CreateOptions& /*options*/,
+ErrorNumber WindowsFileSystem::Create(const std::string& name, const CreateOptions& options,
                                       std::unique_ptr<RawFile>* file) {
   std::wstring wide;
+  std::wstring mode_from;
   if (ErrorNumber error = WideName(name, &wide)) return error;
-  Handle handle(OpenFile(wide, GENERIC_WRITE, 0, CREATE_ALWAYS));
-  if (!handle.ok()) return LastError();
-  if (ErrorNumber error = CheckDiskFile(handle.get())) return error;
-  if (ErrorNumber error = LockWhole(handle.get(), /*exclusive=*/true)) return error;
-  *file = std::make_unique<WindowsFile>(handle.Release());
-  return kNoError;
+  if (!options.mode_from.empty() && WideName(options.mode_from, &mode_from) != kNoError) {
+    mode_from.clear();
+  }
+  return CreateWindowsFile(open_, wide, mode_from, options, file);
 }
 
 ErrorNumber WindowsFileSystem::Delete(const std::string& name) {

@@ -1,11 +1,14 @@
 // The Windows file layer on a real disk: its error numbers, a file held by a second
 // Windows process, the menu swap, and a whole run that waits for a held listing.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/board_run.h"
 #include "platform/file_system.h"
@@ -91,16 +94,62 @@ TEST_F(WindowsFileSystemTest, AFileHeldByAnotherProcessIs70UntilItLetsGo) {
 TEST_F(WindowsFileSystemTest, TheSwapReplacesTheInstalledFileInOneStep) {
   dir_.Write("MENU.TXT", "installed\r\n");
   std::unique_ptr<RawFile> menu;
-  ASSERT_EQ(files_->Create("MENU.TXT.NEW", &menu), kNoError);
+  ASSERT_EQ(files_->Create("MENU.TXT.NEW", CreateOptions{false, "MENU.TXT"}, &menu), kNoError);
   ASSERT_EQ(menu->Write("new menu\r\n", 10), kNoError);
-  // Nobody else can open the new menu while it is being written.
+  // Written in place, and nobody else can open it meanwhile.
+  EXPECT_TRUE(dir_.Exists("MENU.TXT.NEW"));
   FileHolder reader(dir_.Path("MENU.TXT.NEW"), HoldKind::kNoSharing);
   EXPECT_FALSE(reader.held());
   ASSERT_EQ(menu->Close(), kNoError);
 
   ASSERT_EQ(files_->Rename("MENU.TXT.NEW", "menu.txt"), kNoError);
   EXPECT_EQ(dir_.Read("MENU.TXT"), "new menu\r\n");
-  EXPECT_FALSE(dir_.Exists("MENU.TXT.NEW"));
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"MENU.TXT"});
+}
+
+TEST_F(WindowsFileSystemTest, AFileCreatedWholeTakesItsNameOnlyWhenClosed) {
+  dir_.Write("KLV001.001", "old\r\n");
+  ::SetFileAttributesW(std::filesystem::path(dir_.Path("KLV001.001")).wstring().c_str(),
+                       FILE_ATTRIBUTE_HIDDEN);
+  {  // let go without a close: the earlier file stays
+    std::unique_ptr<RawFile> header;
+    ASSERT_EQ(files_->Create("klv001.001", &header), kNoError);
+    EXPECT_EQ(header->Write("part", 4), kNoError);
+  }
+  EXPECT_EQ(dir_.Read("KLV001.001"), "old\r\n");
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"KLV001.001"});
+
+  // A killed run's leftover is cleared away; the new file keeps the hidden attribute.
+  dir_.Write(".KLV001.001.kelvo-new", "leftover");
+  std::unique_ptr<RawFile> header;
+  ASSERT_EQ(files_->Create("KLV001.001", &header), kNoError);
+  ASSERT_EQ(header->Write("new\r\n", 5), kNoError);
+  ASSERT_EQ(header->Close(), kNoError);
+  EXPECT_EQ(dir_.Read("KLV001.001"), "new\r\n");
+  EXPECT_EQ(dir_.List(), std::vector<std::string>{"KLV001.001"});
+  const DWORD attributes =
+      ::GetFileAttributesW(std::filesystem::path(dir_.Path("KLV001.001")).wstring().c_str());
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(WindowsFileSystemTest, FilesOfOursAre55AndALiveRunsWorkFileIs70) {
+  dir_.Write("DIR1.LST", "x\r\n");
+  std::unique_ptr<RawFile> listing;
+  ASSERT_EQ(files_->OpenRead("lists\\..\\dir1.lst", &listing), kNoError);
+  EXPECT_EQ(OpenRead("DIR1.LST"), kFileAlreadyOpen);
+  EXPECT_EQ(Create("DIR1.LST"), kFileAlreadyOpen);
+  listing->Close();
+  std::unique_ptr<RawFile> header;
+  ASSERT_EQ(files_->Create("KLV001.001", &header), kNoError);
+  EXPECT_EQ(OpenRead("KLV001.001"), kFileAlreadyOpen);
+  EXPECT_EQ(Create("KLV001.001"), kFileAlreadyOpen);
+  header->Close();
+  EXPECT_EQ(OpenRead("KLV001.001"), kNoError);
+
+  dir_.Write(".KLV001.002.kelvo-new", "another run writes this");
+  FileHolder other_run(dir_.Path(".KLV001.002.kelvo-new"), HoldKind::kNoSharing);
+  ASSERT_TRUE(other_run.held());
+  EXPECT_EQ(Create("KLV001.002"), kLocked);
 }
 
 TEST(WindowsRunTest, AListingHeldByAnotherProcessIsWaitedForThenCounted) {
