@@ -1,5 +1,8 @@
 # Run by cpack on the staged tree before it becomes the Debian package: the man pages
 # compressed, the changelog and the copyright file added, as Debian's policy asks.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/kelvo")
 
