@@ -19,14 +19,18 @@
 
 namespace {
 
-// One run; its exit status as --exit-status gives it. The keyboard holds the terminal's
-// modes and the termination signals, the display the terminal's colours and cursor; both
-// give them back when they go, on every way out of here.
-int Run(const std::vector<std::string>& arguments) {
+// Without --exit-status the exit status is 0 whatever the run's outcome.
+constexpr int kAlwaysZero = 0;
+
+// One run on the DOS tail; its exit status. The keyboard holds the terminal's modes and
+// the termination signals, the display the terminal's colours and cursor; both give them
+// back when they go, on every way out of here.
+int Run(const kelvo::control::ProgramOptions& options) {
   using namespace kelvo;
   auto files = platform::FileSystem::Create();
   auto clock = platform::Clock::Create();
-  auto keyboard = platform::Keyboard::Create();
+  auto keyboard =
+      platform::Keyboard::Create(options.exit_status ? kelvo::run::kExitStopped : kAlwaysZero);
   auto pause = platform::Pause::Create(*keyboard);
   auto tone = platform::Tone::Create();
   auto output = platform::ConsoleOutput::Create();
@@ -34,7 +38,8 @@ int Run(const std::vector<std::string>& arguments) {
   console::Screen screen;
   console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
-  return run::ExitStatus(run::RunKelvo(arguments, services, screen, *shown.display));
+  const run::RunOutcome outcome = run::RunKelvo(options.dos_tail, services, screen, *shown.display);
+  return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
 }
 
 }  // namespace
@@ -58,13 +63,12 @@ int main(int argc, char** argv) {
       break;
   }
   try {
-    const int status = Run(options.dos_tail);
-    return options.exit_status ? status : 0;
+    return Run(options);
   } catch (const std::exception& error) {
     // Not a way out of a run but a fault of Kelvo's own; the terminal is restored by now.
     std::fprintf(stderr, "kelvo: %s\n", error.what());
   } catch (...) {
   }
   // The run did not come to its finish: the menu was not replaced.
-  return options.exit_status ? 2 : 0;
+  return options.exit_status ? kelvo::run::kExitMenuNotReplaced : kAlwaysZero;
 }

@@ -15,7 +15,8 @@ class Keyboard {
   virtual ~Keyboard() = default;
   /// The controlling terminal's keyboard, or one that never reports a key where there is
   /// none; either way termination requests come as Esc presses until it is destroyed.
-  static std::unique_ptr<Keyboard> Create();
+  /// Where a second request ends the process at once, it exits with `stopped_status`.
+  static std::unique_ptr<Keyboard> Create(int stopped_status = 0);
 
   /// True once for every trapped Esc press (or termination request) since the last call.
   /// Called between every two steps of the work, so it must be cheap.

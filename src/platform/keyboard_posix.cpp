@@ -53,6 +53,7 @@ struct EmergencyRestore {
   termios modes{};
   char screen[32] = {};
   std::size_t screen_size = 0;
+  int exit_status = 0;
 };
 EmergencyRestore emergency;
 
@@ -77,7 +78,7 @@ extern "C" void OnTerminationSignal(int signal) {
   if (emergency.screen_size > 0) {
     (void)!::write(STDOUT_FILENO, emergency.screen, emergency.screen_size);
   }
-  ::_exit(0);
+  ::_exit(emergency.exit_status);
 }
 
 // From construction to destruction, SIGINT, SIGTERM and SIGHUP count a request, which the
@@ -381,7 +382,8 @@ bool OpenStopPipe(int ends[2]) {
 
 }  // namespace
 
-std::unique_ptr<Keyboard> Keyboard::Create() {
+std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
+  emergency.exit_status = stopped_status;
   const int fd = OpenKeyboardTerminal();
   int stop[2] = {-1, -1};
   if (fd < 0 || !OpenStopPipe(stop)) {

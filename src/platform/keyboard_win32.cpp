@@ -235,7 +235,7 @@ void ConsoleKeyboard::ReadKeys() {
 
 }  // namespace
 
-std::unique_ptr<Keyboard> Keyboard::Create() {
+std::unique_ptr<Keyboard> Keyboard::Create(int) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {

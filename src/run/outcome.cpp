@@ -58,14 +58,14 @@ std::string FinishedLine(const RunOutcome& outcome) {
 
 }  // namespace
 
-int ExitStatus(const RunOutcome& outcome) {
+ExitStatusCode ExitStatus(const RunOutcome& outcome) {
   switch (outcome.end) {
     case RunOutcome::End::kFinished:
-      return outcome.error_reports > 0 ? 1 : 0;
+      return outcome.error_reports > 0 ? kExitFinishedReported : kExitFinished;
     case RunOutcome::End::kStopped:
-      return 3;
+      return kExitStopped;
     default:
-      return 2;
+      return kExitMenuNotReplaced;
   }
 }
 

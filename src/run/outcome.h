@@ -39,10 +39,16 @@ struct RunOutcome {
   double files = 0, bytes = 0;
 };
 
-/// The exit status that --exit-status asks for: 0 finished with nothing on the error
-/// line, 1 finished with failures reported there, 2 ended without replacing the menu, 3
-/// stopped by Esc or a signal.
-int ExitStatus(const RunOutcome& outcome);
+/// The exit statuses that --exit-status asks for.
+enum ExitStatusCode : int {
+  kExitFinished = 0,          ///< finished with nothing reported on the error line
+  kExitFinishedReported = 1,  ///< finished, with failures reported on the error line
+  kExitMenuNotReplaced = 2,   ///< ended without replacing the menu
+  kExitStopped = 3,           ///< stopped by Esc or a signal
+};
+
+/// The exit status of `outcome` for --exit-status.
+ExitStatusCode ExitStatus(const RunOutcome& outcome);
 
 /// The log's last line, which states the outcome, such as "finished: MENU.TXT installed,
 /// 36 directories, 1,180 files, 24,498,469 bytes".

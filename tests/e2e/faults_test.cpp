@@ -150,10 +150,17 @@ TEST(FaultsTest, ABackupNameThatIsADirectoryIsReportedAndTheListingCountedInFull
 }
 
 // A termination signal stops the run at the next step, as Esc does; the log's last line
-// says which signal it was and --exit-status gives 3.
+// says which signal it was and --exit-status gives 3, also when a second signal ends the
+// run at once.
 TEST(FaultsTest, ATerminationSignalStopsTheRunAndTheLogNamesIt) {
-  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
-    SCOPED_TRACE(name);
+  struct Case {
+    int signal;
+    const char* name;
+    bool twice;
+  };
+  for (const Case& c : {Case{SIGTERM, "SIGTERM", false}, Case{SIGHUP, "SIGHUP", false},
+                        Case{SIGTERM, "SIGTERM", true}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.twice ? " twice" : ""));
     ScratchBoard board;
     MakeBoard(board);
     testing::LockHolder lock((board.dir() / "lists" / "DIR1.LST").string(),
@@ -173,15 +180,22 @@ TEST(FaultsTest, ATerminationSignalStopsTheRunAndTheLogNamesIt) {
     };
     ASSERT_TRUE(
         wait_for([&] { return ReadFile(root / "out.txt").find("Waiting") != std::string::npos; }));
-    ::kill(static_cast<pid_t>(std::stol(ReadFile(root / "pid"))), signal);
+    const auto kelvo = static_cast<pid_t>(std::stol(ReadFile(root / "pid")));
+    ::kill(kelvo, c.signal);
+    if (c.twice) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::kill(kelvo, c.signal);
+    }
     lock.Release();
     ASSERT_TRUE(wait_for(
         [&] { return fs::exists(root / "status") && !ReadFile(root / "status").empty(); }));
     EXPECT_EQ(std::stoi(ReadFile(root / "status")), 3);
     const std::string log = ReadFile(root / "out.txt");
-    EXPECT_NE(log.find(std::string("\nstopped by ") + name + ": MENU.TXT kept\n"),
-              std::string::npos)
-        << log;
+    if (!c.twice) {
+      EXPECT_NE(log.find(std::string("\nstopped by ") + c.name + ": MENU.TXT kept\n"),
+                std::string::npos)
+          << log;
+    }
     EXPECT_EQ(log.find("[Esc]ape"), std::string::npos) << log;
     EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
   }
