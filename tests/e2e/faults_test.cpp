@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -191,6 +192,11 @@ TEST(FaultsTest, ATerminationSignalStopsTheRunAndTheLogNamesIt) {
         [&] { return fs::exists(root / "status") && !ReadFile(root / "status").empty(); }));
     EXPECT_EQ(std::stoi(ReadFile(root / "status")), 3);
     const std::string log = ReadFile(root / "out.txt");
+    EXPECT_TRUE(std::regex_search(
+        log,
+        std::regex(
+            "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Kelvo 2\\.0 tail \"CONF001\\.CFG/M\" in ")))
+        << log;
     if (!c.twice) {
       EXPECT_NE(log.find(std::string("\nstopped by ") + c.name + ": MENU.TXT kept\n"),
                 std::string::npos)
