@@ -79,10 +79,20 @@ struct ListingCount {
         return;
       }
     }
-    if (noted) sink->Show(files_before, bytes_before);
-    steady = sink->Show(files, bytes);
+    steady = ShowChanged(*sink, noted, files_before, bytes_before, files, bytes);
     noted = false;
   }
+  /// Shows counts that are not steady on `sink`, after the show noted before them when
+  /// `noted`; the counts steady around them. Rare, and kept out of the counting loop's
+  /// way: it takes values only, so that the loop's counts can stay in registers.
+  [[gnu::noinline, gnu::cold]] static SteadyCounts ShowChanged(CountSink& sink, bool noted,
+                                                               double files_before,
+                                                               double bytes_before, double files,
+                                                               double bytes) {
+    if (noted) sink.Show(files_before, bytes_before);
+    return sink.Show(files, bytes);
+  }
+
   /// Makes the show noted last, if any.
   void ShowNoted() {
     if (noted) sink->Show(files, bytes);

@@ -23,8 +23,9 @@ inline bool IsFileLine(std::string_view head, std::size_t length);
 /// The size written in columns 13 to 21 of a file line.
 inline double FileLineSize(std::string_view head);
 
-/// FileLineSize of a field that is not plain blanks and digits: the general reading.
-double GeneralFileLineSize(std::string_view field);
+/// FileLineSize of a field that is not plain blanks and digits: the general reading. Rare,
+/// and kept out of the counting loop's way (`cold`).
+[[gnu::cold]] double GeneralFileLineSize(std::string_view field);
 
 namespace file_line_detail {
 
