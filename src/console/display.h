@@ -16,6 +16,8 @@ class Display {
   virtual void Finish(const Screen& screen) = 0;
   /// Adds a CP437 line to the run's log; a display that draws the screen keeps none.
   virtual void Log(std::string_view) {}
+  /// Adds a line of the host's own text (a command line, a folder) to the run's log.
+  virtual void LogHostLine(std::string_view) {}
 };
 
 }  // namespace kelvo::console

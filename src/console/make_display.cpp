@@ -21,6 +21,7 @@ class PlainDisplay : public Display {
   void Refresh(const Screen&) override {}
   void Finish(const Screen&) override {}
   void Log(std::string_view line) override { printer_.Print(line); }
+  void LogHostLine(std::string_view line) override { printer_.PrintHost(line); }
 
  private:
   PlainPrinter printer_;

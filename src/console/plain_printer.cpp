@@ -43,6 +43,18 @@ void PlainPrinter::Print(std::string_view text) {
   output_.Write(line);
 }
 
+void PlainPrinter::PrintHost(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    const bool shown = byte >= 0x20 && byte != 0x7F && (utf8_ || byte < 0x80);
+    line.push_back(shown ? ch : '?');
+  }
+  line.push_back('\n');
+  output_.Write(line);
+}
+
 void PlainPrinter::OnMessage(MessageKind, std::string_view text, std::string_view detail) {
   const std::string_view shown = Trim(text);
   if (shown.empty()) return;

@@ -19,6 +19,10 @@ class PlainPrinter : public MessageListener {
 
   /// Prints the CP437 `line` without the blanks at its end, followed by "\n".
   void Print(std::string_view line);
+  /// Prints `line`, text of the host's own such as a folder's name, followed by "\n": as
+  /// it is to a UTF-8 output, with "?" for every byte beyond ASCII otherwise, and "?" for
+  /// every control byte either way.
+  void PrintHost(std::string_view line);
   /// Prints `text` trimmed of blanks at both ends, `detail` after it in brackets; skips a
   /// message that is blank.
   void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) override;

@@ -119,8 +119,8 @@ void NoteStop(const control::RunStopped& stopped, RunOutcome& outcome) {
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
                     console::Screen& screen, console::Display& display) {
   const std::string tail = control::CommandTail(arguments);
-  display.Log(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
-                                   services.files.CurrentFolder()));
+  display.LogHostLine(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
+                                           services.files.CurrentFolder()));
   KeyboardTraps traps(services.keyboard, services.tone, screen, display);
   control::ErrorTrap trap(screen, services.pause);
   control::Channels files(services.files, trap, traps);

@@ -50,6 +50,17 @@ TEST(PlainPrinterTest, MapsCodePage437ToUtf8OrAsciiAndDropsTrailingBlanks) {
   }
 }
 
+// A folder's or a command line's text is the host's own: UTF-8 stays UTF-8.
+TEST(PlainPrinterTest, PrintsTheHostsTextAsItIsWithNoControlByte) {
+  const std::string text = "/srv/b\xC3\xBCro \x1B[2J\t.";
+  FakeOutput utf8(true);
+  PlainPrinter(utf8).PrintHost(text);
+  EXPECT_EQ(utf8.text, "/srv/büro ?[2J?.\n");
+  FakeOutput ascii(false);
+  PlainPrinter(ascii).PrintHost(text);
+  EXPECT_EQ(ascii.text, "/srv/b??ro ?[2J?.\n");
+}
+
 // What the run shows on the screen reaches the log as one line per message and report,
 // trimmed, with the detail the screen has no room for; progress messages do not.
 TEST(PlainPrinterTest, LogsTheMessagesAndReportsShownButNotTheProgress) {
