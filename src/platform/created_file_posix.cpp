@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <utility>
 
 namespace kelvo::platform {
@@ -132,10 +133,22 @@ class CreatedFile final : public RawFile {
     return error;
   }
 
-  // rename(2) puts the whole file at the target's name in one step; there is always a
-  // file there, the earlier one or this.
+  // Puts the whole file at the target's name in one step: there is always a file there,
+  // the earlier one or this. Where the system can, the two are exchanged and the earlier
+  // one removed after, as renaming over a file makes some file systems (ext4) write the
+  // new one out there and then, five times slower for the many small header files of a
+  // board.
   ErrorNumber TakeName() {
     const DirStamp before = state_->resolver.BeforeChange(target_.dir);
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, fresh_path_.c_str(), AT_FDCWD, target_.path.c_str(),
+                    RENAME_EXCHANGE) == 0) {
+      state_->resolver.NoteChange(before, target_.dir, {}, {});
+      RemoveEntry(*state_, target_, fresh_path_, fresh_entry_);  // the earlier file
+      return kNoError;
+    }
+    // Nothing at the name, or no exchange on this file system: a plain rename.
+#endif
     if (::rename(fresh_path_.c_str(), target_.path.c_str()) != 0) return ErrorFor(errno, target_);
     state_->resolver.NoteChange(before, target_.dir, fresh_entry_, target_.entry);
     return kNoError;
@@ -205,7 +218,10 @@ ErrorNumber MakeFresh(FileLayerState& state, const ResolvedName& target, const s
 }  // namespace
 
 std::string FreshEntry(std::string_view entry) {
-  return std::string(kFreshPrefix) + std::string(entry) + std::string(kFreshSuffix);
+  std::string fresh;
+  fresh.reserve(kFreshPrefix.size() + entry.size() + kFreshSuffix.size());
+  fresh.append(kFreshPrefix).append(entry).append(kFreshSuffix);
+  return fresh;
 }
 
 ErrorNumber CreateFile(const std::shared_ptr<FileLayerState>& state, const ResolvedName& target,
