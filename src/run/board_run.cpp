@@ -114,6 +114,16 @@ void NoteStop(const control::RunStopped& stopped, RunOutcome& outcome) {
   }
 }
 
+// The names and counts the outcome's line tells of, as the run leaves them.
+void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
+  outcome.error_reports = run.screen.error_reports();
+  outcome.config_name = run.config_name;
+  outcome.menu_path = run.menu_path;
+  outcome.directories = run.directories;
+  outcome.files = run.counters.total_files;
+  outcome.bytes = run.counters.total_bytes;
+}
+
 }  // namespace
 
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
@@ -136,12 +146,7 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
     if (stopped.reason == control::RunStopped::Reason::kUserShutdown) UserShutdown(run);
   }
   EndRun(run);
-  outcome.error_reports = screen.error_reports();
-  outcome.config_name = run.config_name;
-  outcome.menu_path = run.menu_path;
-  outcome.directories = run.directories;
-  outcome.files = run.counters.total_files;
-  outcome.bytes = run.counters.total_bytes;
+  NoteWhatWasDone(run, outcome);
   display.Log(OutcomeLine(outcome));
   display.Finish(screen);
   return outcome;
