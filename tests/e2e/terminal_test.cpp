@@ -325,5 +325,22 @@ TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
   }
 }
 
+// A run that a locked step holds back from the first request ends at the second, there
+// and then, and still gives the terminal back.
+TEST_F(TerminalTest, ASecondTerminationSignalEndsTheRunAtOnceWithTheTerminalRestored) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ListingLock lock(board_);
+  TmuxPane pane(board_, "TERM001.CFG", {"C.UTF-8", true});
+  ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
+  const pid_t kelvo = pane.ProgramPid();
+  ASSERT_GT(kelvo, 0);
+  ::kill(kelvo, SIGTERM);
+  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
+  ::kill(kelvo, SIGTERM);
+  const int status = pane.WaitForExit();
+  ExpectTerminalRestored(pane, status);
+  ExpectFilesLeftAlone();
+}
+
 }  // namespace
 }  // namespace kelvo::e2e
