@@ -108,29 +108,29 @@ Visit LineReader::TakeBufferedLines(Visit visit) {
   const char* const data = buffer_.data();
   const std::uint64_t* const map = line_ends_.data();
   const std::size_t words = text::LineMapWords(map_stop_);
+  const std::size_t end_of_bytes = end_;
   std::size_t at = begin_;
   std::size_t word = at / text::kBytesPerWord;
   if (word >= words) return visit;
+  // A copy of its own, apart from the value handed back, that can live in registers.
+  Visit lines = visit;
   // The bits before `at` belong to lines already taken.
   std::uint64_t ends = map[word] & (~std::uint64_t{0} << (at % text::kBytesPerWord));
   while (true) {
-    while (ends == 0) {
-      if (++word == words) {
-        begin_ = at;
-        // A CR that ends the buffer: a LF at the start of the next belongs to it.
-        skip_lf_ = at == end_ && data[end_ - 1] == '\r';
-        return visit;
-      }
-      ends = map[word];
-    }
+    while (ends == 0 && ++word < words) ends = map[word];
+    if (ends == 0) break;
     const std::size_t end = word * text::kBytesPerWord + std::countr_zero(ends);
     ends &= ends - 1;
     const std::string_view line(data + at, end - at);
-    visit(line, line.size());
+    lines(line, line.size());
     // The map leaves out the LF of a CR LF pair; the byte after the buffer is never one.
     at = end + 1;
     at += (data[end] == '\r') & (data[at] == '\n');
   }
+  begin_ = at;
+  // A CR that ends the buffer: a LF at the start of the next belongs to it.
+  skip_lf_ = at == end_of_bytes && data[end_of_bytes - 1] == '\r';
+  return Visit(lines);  // a copy: `lines` itself stays a plain local
 }
 
 /// Gathers the bytes written to one file and hands them on in large blocks.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "listing/file_line.h"
@@ -45,22 +46,33 @@ class CountSink {
 /// to `sink` at once, after the one noted before it, and the counts that `sink` says are
 /// steady around it are the steady ones from then on.
 struct ListingCount {
-  double files = 0, bytes = 0;
+  std::uint64_t files = 0;  ///< Whole, and so kept where the processor counts fastest.
+  double bytes = 0;
   bool searching = false;  ///< Lines were read since the last file line.
   bool noted = false;      ///< The show after the last file line is still to be made.
   SteadyCounts steady;
+  std::uint64_t steady_files_top = 0;  ///< The most files `steady` holds (0 for none).
   CountSink* sink = nullptr;
+
+  /// Sets the steady counts.
+  void SetSteady(const SteadyCounts& counts) {
+    steady = counts;
+    steady_files_top = counts.files_min <= counts.files_max && counts.files_max >= 0
+                           ? static_cast<std::uint64_t>(counts.files_max)
+                           : 0;
+  }
 
   /// Counts one line of a listing (its first bytes `head` and its `length`): a file line
   /// adds its size and one file.
   void operator()(std::string_view head, std::size_t length) {
-    const double files_before = files, bytes_before = bytes;
+    const std::uint64_t files_before = files;
+    const double bytes_before = bytes;
     if (length == 0 && bytes != 0) {
       // An empty line is a file of size 0, and the bytes stay as they were: steady as long
       // as the files stay below the top of their band.
       files += 1;
       searching = false;
-      if (files <= steady.files_max) {
+      if (files <= steady_files_top) {
         noted = true;
         return;
       }
@@ -74,12 +86,13 @@ struct ListingCount {
       // File lines met while no byte has been counted yet do not count.
       if (bytes == 0) files = 0;
       searching = false;
-      if (steady.Hold(files, bytes)) {
+      if (steady.Hold(static_cast<double>(files), bytes)) {
         noted = true;
         return;
       }
     }
-    steady = ShowChanged(*sink, noted, files_before, bytes_before, files, bytes);
+    SetSteady(ShowChanged(*sink, noted, static_cast<double>(files_before), bytes_before,
+                          static_cast<double>(files), bytes));
     noted = false;
   }
   /// Shows counts that are not steady on `sink`, after the show noted before them when
@@ -95,7 +108,7 @@ struct ListingCount {
 
   /// Makes the show noted last, if any.
   void ShowNoted() {
-    if (noted) sink->Show(files, bytes);
+    if (noted) sink->Show(static_cast<double>(files), bytes);
     noted = false;
   }
 };

@@ -146,20 +146,20 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
 void CountListing(Run& run) {
   RowCounts shown(run.screen);
   listing::ListingCount count;
-  count.steady = kFittingCounts;
+  count.SetSteady(kFittingCounts);
   count.sink = &shown;
   const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
   const control::StepResult read =
       run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
   count.ShowNoted();
-  run.counters.dir_files = count.files;
+  run.counters.dir_files = static_cast<double>(count.files);
   run.counters.dir_bytes = count.bytes;
   if (read.failed()) {
     console::ShowAtCursor(run.screen, console::MessageKind::kErrorReport,
                           "** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
-    shown.Show(count.files, count.bytes);
+    shown.Show(static_cast<double>(count.files), count.bytes);
   } else if (count.searching) {
-    shown.Show(count.files, count.bytes);
+    shown.Show(static_cast<double>(count.files), count.bytes);
   }
 }
 
