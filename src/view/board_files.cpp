@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> BoardDisplayFiles(const std::vector<std:
   config::DirectoryLine dir;
   for (std::size_t i = 2; i < lines.size() && !menu_only; ++i) {
     if (config::KindOfConfigLine(lines[i]) != config::ConfigLineKind::kDirectory) continue;
-    if (config::SplitDirectoryLine(lines[i], dir) != 0) break;
+    if (config::SplitDirectoryLine(lines[i], dir) != platform::kNoError) break;
     if (dir.dir_number == 0) continue;
     std::string name =
         listing::HeaderFileName(paths->work_dir, conference_code, dir.dir_number_text);

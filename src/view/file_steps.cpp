@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "config/config_reader.h"
+#include "control/error_meaning.h"
 #include "control/line_reader.h"
 
 namespace kelvo::view {
@@ -81,32 +82,7 @@ platform::ErrorNumber WriteWholeFile(platform::FileSystem& files, const std::str
 }
 
 std::string_view ErrorMeaning(platform::ErrorNumber error) {
-  switch (error) {
-    case kFileTooLarge:
-      return "too large to show";
-    case 53:
-      return "file not found";
-    case 57:
-      return "device I/O error";
-    case 61:
-      return "disk full";
-    case 64:
-      return "bad file name";
-    case 67:
-      return "too many files";
-    case 68:
-      return "device unavailable";
-    case 70:
-      return "locked by another program";
-    case 74:
-      return "rename across disks";
-    case 75:
-      return "path/file access error";
-    case 76:
-      return "path not found";
-    default:
-      return "file error";
-  }
+  return error == kFileTooLarge ? "too large to show" : control::ErrorMeaning(error);
 }
 
 }  // namespace kelvo::view

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error_number.h"
 #include "platform/file_system.h"
 
 namespace kelvo::view {
@@ -11,8 +12,8 @@ namespace kelvo::view {
 /// The largest display file kelvo-view takes in, far beyond any menu a board has.
 inline constexpr std::size_t kMaxDisplayFile = 64u << 20;
 
-/// Error number of a file over kMaxDisplayFile bytes (the one for "out of memory").
-inline constexpr platform::ErrorNumber kFileTooLarge = 7;
+/// Error number of a file over kMaxDisplayFile bytes.
+inline constexpr platform::ErrorNumber kFileTooLarge = platform::kOutOfMemory;
 
 /// Reads the whole of file `name` into `*bytes`.
 [[nodiscard]] platform::ErrorNumber ReadWholeFile(platform::FileSystem& files,
@@ -27,7 +28,7 @@ inline constexpr platform::ErrorNumber kFileTooLarge = 7;
 [[nodiscard]] platform::ErrorNumber WriteWholeFile(platform::FileSystem& files,
                                                    const std::string& name, std::string_view bytes);
 
-/// What an error number means, for a message.
+/// What an error number means, for a message: as in kelvo's log, but for kFileTooLarge.
 std::string_view ErrorMeaning(platform::ErrorNumber error);
 
 }  // namespace kelvo::view
