@@ -46,7 +46,10 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 TmuxPane::TmuxPane(const ScratchBoard& board, const std::string& arguments, const Options& options)
     : root_(board.dir().parent_path()) {
-  socket_ = (root_ / "tmux.socket").string();
+  // A socket of its own for each pane: a pane on the same board right after another could
+  // otherwise reach the server that the earlier one's kill-server is still taking down.
+  static int panes = 0;
+  socket_ = (root_ / ("tmux" + std::to_string(++panes) + ".socket")).string();
   // What an earlier pane on the same board left must not pass for this one's.
   for (const char* stale : {"status", "status.new", "pid"}) fs::remove(root_ / stale);
   const std::string program = Quote(options.program) + " " + arguments;
