@@ -43,7 +43,7 @@ windows:
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
-# The benchmark (a few minutes, about 2.5 GB of boards): builds in Release in build-release/.
+# The benchmark (a few minutes, about 1 GB of boards): builds in Release in build-release/.
 bench:
 	bench/run.sh $(BENCH_ARGS)
 
