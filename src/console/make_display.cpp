@@ -15,15 +15,18 @@ namespace {
 // The log: the lines the run logs and the messages it shows; nothing to draw.
 class PlainDisplay : public Display {
  public:
-  PlainDisplay(platform::ConsoleOutput& output, Screen& screen) : printer_(output) {
+  PlainDisplay(platform::ConsoleOutput& output, Screen& screen)
+      : output_(output), printer_(output) {
     screen.SetMessageListener(&printer_);
   }
-  void Refresh(const Screen&) override {}
+  // The log's lines are gathered; none waits long for the next.
+  void Refresh(const Screen&) override { output_.FlushIfDue(); }
   void Finish(const Screen&) override {}
   void Log(std::string_view line) override { printer_.Print(line); }
   void LogHostLine(std::string_view line) override { printer_.PrintHost(line); }
 
  private:
+  platform::ConsoleOutput& output_;
   PlainPrinter printer_;
 };
 

@@ -32,6 +32,9 @@ class ConsoleOutput {
   virtual void Write(std::string_view bytes) = 0;
   /// Writes out what Write() has gathered: before a wait, so that the operator sees why.
   virtual void Flush() {}
+  /// Writes out what Write() has gathered once it has waited its while: called now and
+  /// then during the work, so that no line waits long for the next.
+  virtual void FlushIfDue() {}
 };
 
 }  // namespace kelvo::platform

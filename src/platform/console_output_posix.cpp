@@ -69,6 +69,12 @@ class PosixConsoleOutput final : public ConsoleOutput {
     gathered_.clear();
   }
 
+  void FlushIfDue() override {
+    if (!gathered_.empty() && std::chrono::steady_clock::now() - first_gathered_ >= kLogDelay) {
+      Flush();
+    }
+  }
+
  private:
   void WriteAll(std::string_view bytes) const {
     const char* data = bytes.data();

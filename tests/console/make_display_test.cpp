@@ -19,6 +19,7 @@ class RecordingLog : public platform::ConsoleOutput, public platform::Pause {
   bool IsUtf8() const override { return false; }
   void Write(std::string_view) override {}
   void Flush() override { events.push_back("flush"); }
+  void FlushIfDue() override { events.push_back("flush if due"); }
   void Wait(int seconds) override { events.push_back("wait " + std::to_string(seconds)); }
   std::vector<std::string> events;
 };
@@ -33,6 +34,16 @@ TEST(MakeDisplayTest, TheLogIsWrittenOutBeforeEachWait) {
   setup.pause->Wait(4);
   setup.pause->Wait(5);
   EXPECT_EQ(log.events, (std::vector<std::string>{"flush", "wait 4", "flush", "wait 5"}));
+}
+
+// Each refresh of the log lets the output write out lines that have waited their while.
+TEST(MakeDisplayTest, TheLogIsLookedAtForLinesDueAtEachRefresh) {
+  RecordingLog log;
+  testing::FakeClock clock;
+  Screen screen;
+  DisplaySetup setup = MakeDisplay(log, clock, log, screen);
+  setup.display->Refresh(screen);
+  EXPECT_EQ(log.events, std::vector<std::string>{"flush if due"});
 }
 
 }  // namespace
