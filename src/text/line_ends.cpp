@@ -41,25 +41,29 @@ inline std::size_t MapBlocks(const char* data, std::size_t size, bool after_cr,
                              std::uint64_t* map) {
   std::uint64_t carry = after_cr ? 1 : 0;  // the byte before the block is a CR
   const std::size_t words = LineMapWords(size);
-  for (std::size_t w = 0; w < words; ++w) {
-    BlockBytes bytes;
-    const std::size_t at = w * kBytesPerWord;
-    if (size - at >= kBytesPerWord) {
-      bytes = Classify(data + at);
-    } else {
-      // The last, short block: read from a copy padded with bytes that end nothing.
-      char tail[kBytesPerWord] = {};
-      std::memcpy(tail, data + at, size - at);
-      bytes = Classify(tail);
-    }
+  // Maps word `w` from its bytes; false at a Ctrl-Z, after which nothing is marked.
+  const auto mark = [&](std::size_t w, const BlockBytes& bytes) {
     const std::uint64_t ends = bytes.cr | (bytes.lf & ~((bytes.cr << 1) | carry));
     carry = bytes.cr >> 63;
-    if (bytes.eof != 0) {
-      map[w] = ends & ((bytes.eof & (~bytes.eof + 1)) - 1);  // the bits below the first Ctrl-Z
-      for (std::size_t rest = w + 1; rest < words; ++rest) map[rest] = 0;
-      return at + static_cast<std::size_t>(std::countr_zero(bytes.eof));
+    if (bytes.eof == 0) {
+      map[w] = ends;
+      return true;
     }
-    map[w] = ends;
+    map[w] = ends & ((bytes.eof & (~bytes.eof + 1)) - 1);  // the bits below the first Ctrl-Z
+    for (std::size_t rest = w + 1; rest < words; ++rest) map[rest] = 0;
+    return false;
+  };
+  const std::size_t whole = size / kBytesPerWord;
+  for (std::size_t w = 0; w < whole; ++w) {
+    const BlockBytes bytes = Classify(data + w * kBytesPerWord);
+    if (!mark(w, bytes)) return w * kBytesPerWord + std::countr_zero(bytes.eof);
+  }
+  if (whole < words) {
+    // The last, short block: read from a copy padded with bytes that end nothing.
+    char tail[kBytesPerWord] = {};
+    std::memcpy(tail, data + whole * kBytesPerWord, size - whole * kBytesPerWord);
+    const BlockBytes bytes = Classify(tail);
+    if (!mark(whole, bytes)) return whole * kBytesPerWord + std::countr_zero(bytes.eof);
   }
   return size;
 }
