@@ -24,14 +24,48 @@ constexpr DWORD kCloseGraceMs = 4000;
 
 // ---- Termination requests --------------------------------------------------------------
 
-// The number of termination requests so far (Ctrl-C, Ctrl-Break, the console closed);
-// the only thing the control handler changes.
+// The number of termination requests so far (Ctrl-C, Ctrl-Break, the console closed) and
+// the event of the last one: all that a first request changes.
 std::atomic<unsigned> termination_requests{0};
+std::atomic<DWORD> last_control_event{CTRL_C_EVENT};
 // Set when the keyboard goes, so that a handler holding the process open lets it end.
 HANDLE keyboard_gone = nullptr;
 
+// What a second request must undo before the process ends at once, set up beforehand:
+// the console input's mode, and the console's colours and cursor.
+struct EmergencyRestore {
+  std::atomic<bool> input_saved{false};
+  HANDLE input = nullptr;
+  DWORD input_mode = 0;
+  UINT exit_status = 0;
+};
+EmergencyRestore emergency;
+
+// Grey on black and the cursor shown at the start of the window's last row.
+void RestoreConsoleOutput() {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!::GetConsoleScreenBufferInfo(output, &info)) return;
+  ::SetConsoleTextAttribute(output, FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+  ::SetConsoleCursorPosition(output, COORD{info.srWindow.Left, info.srWindow.Bottom});
+  CONSOLE_CURSOR_INFO cursor = {};
+  if (::GetConsoleCursorInfo(output, &cursor)) {
+    cursor.bVisible = TRUE;
+    ::SetConsoleCursorInfo(output, &cursor);
+  }
+}
+
+// A first request is taken as an Esc press at the next step; a second one ends the run
+// here and now, files as they stand: a run stuck in a step still obeys the operator.
 BOOL WINAPI OnControlEvent(DWORD event) {
-  termination_requests.fetch_add(1, std::memory_order_relaxed);
+  last_control_event.store(event, std::memory_order_relaxed);
+  if (termination_requests.fetch_add(1, std::memory_order_release) > 0) {
+    if (emergency.input_saved.load(std::memory_order_acquire)) {
+      ::SetConsoleMode(emergency.input, emergency.input_mode);
+    }
+    RestoreConsoleOutput();
+    ::TerminateProcess(::GetCurrentProcess(), emergency.exit_status);
+  }
   // After these the system ends the process as soon as the handler returns: give the run
   // the time to stop at its next step, as it does for Esc.
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
@@ -40,8 +74,8 @@ BOOL WINAPI OnControlEvent(DWORD event) {
   return TRUE;
 }
 
-// From construction to destruction the console's control events only count a request,
-// which the run takes as an Esc press.
+// From construction to destruction the console's control events count a request, which
+// the run takes as an Esc press; a second one ends the process at once.
 class TerminationRequests {
  public:
   TerminationRequests() {
@@ -56,7 +90,19 @@ class TerminationRequests {
   TerminationRequests(const TerminationRequests&) = delete;
   TerminationRequests& operator=(const TerminationRequests&) = delete;
 
-  static unsigned Count() { return termination_requests.load(std::memory_order_relaxed); }
+  static unsigned Count() { return termination_requests.load(std::memory_order_acquire); }
+  // The event of the last request, as a stop cause: closing the console is a hang-up.
+  static StopCause LastCause() {
+    switch (last_control_event.load(std::memory_order_relaxed)) {
+      case CTRL_C_EVENT:
+      case CTRL_BREAK_EVENT:
+        return StopCause::kInterrupt;
+      case CTRL_CLOSE_EVENT:
+        return StopCause::kHangUp;
+      default:
+        return StopCause::kTerminate;
+    }
+  }
   // True once for every request (or several that came together) since the last call.
   bool Take() {
     const unsigned count = Count();
@@ -110,6 +156,7 @@ bool IsModifier(WORD key) {
 class SilentKeyboard final : public Keyboard {
  public:
   bool TakeEscape() override { return requests_.Take(); }
+  StopCause taken_stop_cause() const override { return TerminationRequests::LastCause(); }
   bool WaitForKey(int milliseconds) override {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
     const unsigned requests = TerminationRequests::Count();
@@ -142,6 +189,7 @@ class ConsoleKeyboard final : public Keyboard {
     ::CloseHandle(stop_);
     // Keys typed for Kelvo do not spill into the shell after it.
     ::FlushConsoleInputBuffer(input_);
+    emergency.input_saved.store(false, std::memory_order_release);
     ::SetConsoleMode(input_, saved_mode_);
   }
   ConsoleKeyboard(const ConsoleKeyboard&) = delete;
@@ -149,8 +197,14 @@ class ConsoleKeyboard final : public Keyboard {
 
   bool TakeEscape() override {
     const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
-    return requests_.Take() || esc;
+    if (requests_.Take()) {
+      cause_ = TerminationRequests::LastCause();
+      return true;
+    }
+    if (esc) cause_ = StopCause::kEscape;
+    return esc;
   }
+  StopCause taken_stop_cause() const override { return cause_; }
 
   bool WaitForKey(int milliseconds) override {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
@@ -184,6 +238,7 @@ class ConsoleKeyboard final : public Keyboard {
   const DWORD saved_mode_;
   const HANDLE stop_;
   bool locks_on_ = false;  // reader thread only
+  StopCause cause_ = StopCause::kEscape;
 
   std::atomic<bool> escape_{false};
   std::atomic<bool> lock_press_{false};
@@ -235,7 +290,8 @@ void ConsoleKeyboard::ReadKeys() {
 
 }  // namespace
 
-std::unique_ptr<Keyboard> Keyboard::Create(int) {
+std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
+  emergency.exit_status = static_cast<UINT>(stopped_status);
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {
@@ -244,6 +300,9 @@ std::unique_ptr<Keyboard> Keyboard::Create(int) {
   // Ctrl-C stays a control event (processed input); keys are read one by one, unechoed.
   const DWORD mode =
       (saved | ENABLE_PROCESSED_INPUT) & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+  emergency.input = input;
+  emergency.input_mode = saved;
+  emergency.input_saved.store(true, std::memory_order_release);
   ::SetConsoleMode(input, mode);
   return std::make_unique<ConsoleKeyboard>(input, saved);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "run/board_run.h"
 #include "support/fake_services.h"
 #include "support/no_display.h"
+#include "windows/file_holder.h"
 
 namespace kelvo::e2e {
 namespace {
@@ -29,8 +31,10 @@ constexpr auto kPatience = std::chrono::seconds(60);
 // The host's (Unix) name of a Windows path, where wine runs the tests; empty elsewhere.
 std::string UnixName(const fs::path& path) {
   using Converter = char*(CDECL*)(const wchar_t*);
-  const auto convert = reinterpret_cast<Converter>(
-      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  const FARPROC found =
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+  // The address is that of a function of this type: the cast through void* says so.
+  const auto convert = reinterpret_cast<Converter>(reinterpret_cast<void*>(found));
   if (!convert) return "";
   char* name = convert(fs::absolute(path).wstring().c_str());
   if (!name) return "";
@@ -45,11 +49,31 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
+// What the operator does during the run, keys as tmux send-keys takes them: types
+// `keys` once the pane shows `when_shown`, and once it then shows `then_shown`, waits for
+// the test's `let_go` and types `after`.
+struct Typing {
+  std::string when_shown, keys;
+  std::string then_shown, after;
+  std::function<void()> let_go;
+};
+
+// Waits up to kPatience for file `name`.
+bool WaitForFile(const fs::path& name) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(name)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
 // Runs kelvo.exe on `config` in `board` in a detached 80 x 25 tmux pane, through a shell
-// script that the host runs (wine's `start /unix`), and leaves the pane's capture with
-// colours in `root`/capture and its cursor in `root`/cursor; "none" in `root`/done when
-// tmux is not installed.
-bool RunInPane(const fs::path& root, const fs::path& board, const std::string& config) {
+// script that the host runs (wine's `start /unix`), types `typing` if given, and leaves
+// the pane's capture with colours in `root`/capture and its cursor in `root`/cursor;
+// "none" in `root`/done when tmux is not installed.
+bool RunInPane(const fs::path& root, const fs::path& board, const std::string& config,
+               const Typing* typing = nullptr) {
   const std::string unix_root = UnixName(root);
   auto at = [&](const char* name) { return Quote(unix_root + "/" + name); };
   std::string script = "PATH=/usr/local/bin:/usr/bin:/bin; export PATH\n";
@@ -61,6 +85,19 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
                             Quote(KELVO_BINARY) + " " + config + "; echo $? >" + at("status") +
                             "; exec sleep 120";
   script += "tmux new-session -d -s kelvo -x 80 -y 25 " + Quote(kelvo) + "\n";
+  auto wait_for_text = [&](const std::string& text) {
+    return "i=0; until tmux capture-pane -p -t kelvo | grep -qF " + Quote(text) +
+           " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done\n";
+  };
+  if (typing) {
+    script += wait_for_text(typing->when_shown);
+    script += "tmux send-keys -t kelvo " + typing->keys + "\n";
+    script += wait_for_text(typing->then_shown);
+    script += "echo >" + at("typed") + "\n";
+    script += "i=0; until [ -f " + at("let-go") +
+              " ] || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done\n";
+    script += "tmux send-keys -t kelvo " + typing->after + "\n";
+  }
   script += "i=0; while [ ! -f " + at("status") +
             " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
   script += "sleep 0.5\n";  // the pane takes in the last of what kelvo wrote
@@ -71,12 +108,11 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
   WriteFile(root / "pane.sh", script);
   const std::string start = "start /unix /bin/sh " + UnixName(root / "pane.sh");
   if (std::system(start.c_str()) != 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!fs::exists(root / "done")) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (typing && WaitForFile(root / "typed")) {
+    typing->let_go();
+    WriteFile(root / "let-go", "");
   }
-  return true;
+  return WaitForFile(root / "done");
 }
 
 // The cells of a capture: one line of cells per row, with the colour changes.
@@ -142,6 +178,31 @@ TEST(WindowsTerminalTest, TheConsoleShowsTheModelsScreenAndTheCursorEndsOnRow25)
   }
   EXPECT_EQ(count, 0) << differences << ReadFile(root / "capture");
   EXPECT_EQ(ReadFile(root / "cursor"), "0,24\n");
+}
+
+TEST(WindowsTerminalTest, EscDuringAWaitForAHeldListingStopsTheRunAndRenamesNothing) {
+  if (UnixName(".").empty()) GTEST_SKIP() << "not under wine: no tmux to run a console in";
+  ScratchBoard board;
+  board.CopyFrom(kFixture);
+  const fs::path root = board.dir().parent_path();
+  testing::FileHolder holder(board.dir() / "lists" / "DIR12.LST", testing::HoldKind::kNoSharing);
+  ASSERT_TRUE(holder.held());
+  // Esc ends the wait, but the shutdown waits for the retried step to succeed: while the
+  // listing stays held the run waits on; a key then ends the wait.
+  const Typing esc{"Waiting for File ....  = 49", "Escape", "Waiting for File ....  = 48", "x",
+                   [&] { holder.Release(); }};
+  ASSERT_TRUE(RunInPane(root, board.dir(), "TERM001.CFG", &esc))
+      << "the pane script did not finish";
+  if (ReadFile(root / "done").rfind("none", 0) == 0) GTEST_SKIP() << "tmux is not installed";
+  EXPECT_EQ(ReadFile(root / "status"), "0\n");
+  const std::string capture = ReadFile(root / "capture");
+  EXPECT_NE(capture.find("User Requested ShutDown [Esc]ape Key Pressed. Bye!"), std::string::npos)
+      << capture;
+  EXPECT_EQ(ReadFile(root / "cursor"), "0,24\n");
+  EXPECT_TRUE(board.Exists("menus/general/all-file-areas-menu.txt.NEW"));
+  EXPECT_EQ(board.Read("menus/general/all-file-areas-menu.txt"),
+            ReadFile(kFixture / "menus" / "general" / "all-file-areas-menu.txt"));
+  EXPECT_FALSE(board.Exists("headers/conference-one/KLV001.013"));
 }
 
 }  // namespace
