@@ -116,16 +116,16 @@ Visit LineReader::TakeBufferedLines(Visit visit) {
   Visit lines = visit;
   // The bits before `at` belong to lines already taken.
   std::uint64_t ends = map[word] & (~std::uint64_t{0} << (at % text::kBytesPerWord));
-  while (true) {
-    while (ends == 0 && ++word < words) ends = map[word];
-    if (ends == 0) break;
-    const std::size_t end = word * text::kBytesPerWord + std::countr_zero(ends);
-    ends &= ends - 1;
-    const std::string_view line(data + at, end - at);
-    lines(line, line.size());
-    // The map leaves out the LF of a CR LF pair; the byte after the buffer is never one.
-    at = end + 1;
-    at += (data[end] == '\r') & (data[at] == '\n');
+  // Word by word, and in each word line end by line end.
+  for (; word < words; ends = ++word < words ? map[word] : 0) {
+    for (; ends != 0; ends &= ends - 1) {
+      const std::size_t end = word * text::kBytesPerWord + std::countr_zero(ends);
+      const std::string_view line(data + at, end - at);
+      lines(line, line.size());
+      // The map leaves out the LF of a CR LF pair; the byte after the buffer is never one.
+      at = end + 1;
+      at += (data[end] == '\r') & (data[at] == '\n');
+    }
   }
   begin_ = at;
   // A CR that ends the buffer: a LF at the start of the next belongs to it.
