@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,11 @@ ErrorNumber PosixFileSystem::Move(const ResolvedName& source, const ResolvedName
 
 }  // namespace
 
-std::unique_ptr<FileSystem> FileSystem::Create() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> FileSystem::Create() {
+  // A file-size limit (ulimit -f) must fail the write that passes it, with EFBIG, as a full
+  // disk does, not kill the run half way with no word of what happened.
+  ::signal(SIGXFSZ, SIG_IGN);
+  return std::make_unique<PosixFileSystem>();
+}
 
 }  // namespace kelvo::platform

@@ -2,6 +2,7 @@
 // that are directories or lead nowhere, a disk that fills up.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -253,6 +254,27 @@ TEST(FaultsTest, ADiskThatFillsUpWithHeaderFilesIsFatalAndTouchesNothingElse) {
       << board.output();
   EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
   EXPECT_EQ(board.Read("lists/DIR2.LST"), Listing(2, 50));
+}
+
+TEST(FaultsTest, AFileSizeLimitIsAFullDiskNotAKill) {
+  ScratchBoard board;
+  MakeBoard(board, "MENU.TXT,", "lists\\BIG.LST");
+  const std::string big = Listing(900, 1000);  // about 45 KB: its copy passes the limit
+  board.Write("lists/BIG.LST", big);
+  // The limit is inherited by kelvo; this test's own process writes nothing meanwhile.
+  struct rlimit saved = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const int status = board.Run("--exit-status CONF001.CFG/B");
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  EXPECT_EQ(status, 2) << board.output();
+  EXPECT_NE(board.output().find("(61)  Error:  Disk Full; Cannot Continue...."), std::string::npos)
+      << board.output();
+  EXPECT_EQ(board.Read("MENU.TXT"), kInstalledMenu);
+  EXPECT_EQ(board.Read("lists/BIG.LST"), big);
+  EXPECT_FALSE(fs::exists(board.dir() / "lists" / "BIG.LST.BAK"));
 }
 
 }  // namespace
