@@ -1,19 +1,23 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+// The processor's vector instructions where it has them (every x86-64 processor has SSE2).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kelvo::listing {
 
 /// Reads a size field of exactly nine characters written as listings write it: blanks,
 /// then at least one digit up to its end. False when the field has any other form, which
 /// then takes the general reading of a number. Eight of the nine bytes are looked at
-/// together, without a branch per character. Inline: it runs once a listing line.
+/// together in a vector where the processor has SSE2, without a branch per character.
+/// Inline: it runs once a listing line.
 inline bool ReadPlainSizeField(std::string_view field, std::uint64_t* size);
 
-/// ReadPlainSizeField one byte at a time, for processors that store the high byte first.
+/// ReadPlainSizeField one byte at a time, for processors without SSE2.
 bool ReadPlainSizeFieldByBytes(std::string_view field, std::uint64_t* size);
 
 /// True when a size field reads as 0 without being read: its first byte that is not a
@@ -23,51 +27,48 @@ bool SizeFieldIsZero(std::string_view field);
 
 namespace size_field_detail {
 
-constexpr std::uint64_t Each(std::uint8_t byte) { return 0x0101010101010101ULL * byte; }
-constexpr std::uint64_t kHigh = Each(0x80);
-
-// 0x80 in every byte of `word` that is zero, 0 in the others (exact, no borrow).
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-  const std::uint64_t low7 = (word & Each(0x7F)) + Each(0x7F);
-  return ~(low7 | word | Each(0x7F));
+#if defined(__SSE2__)
+// Columns 13 to 21 at `field`: column 13 on its own, the eight after it side by side in a
+// vector, their kinds as masks of eight bits (column 14 in bit 0).
+inline bool ReadPlainSizeFieldSse2(const char* field, std::uint64_t* size) {
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(field + 1));
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  // A digit's value is at most 9 when its byte is taken as unsigned.
+  const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(is_digit)) & 0xFF;
+  const unsigned blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFF;
+  const char first = field[0];
+  std::uint64_t high = 0;
+  if (first == ' ') {
+    // Every byte a digit or a blank, the blanks in front, and at least one digit.
+    if ((digits | blanks) != 0xFF || (blanks & (blanks + 1)) != 0 || digits == 0) return false;
+  } else {
+    if (first < '0' || first > '9' || digits != 0xFF) return false;
+    high = static_cast<std::uint64_t>(first - '0') * 100000000;
+  }
+  // Blanks read as zeros in front of the number; then pairs, fours, and the eight.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i number = _mm_unpacklo_epi8(_mm_and_si128(values, is_digit), zero);
+  number = _mm_madd_epi16(number, _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
+  number = _mm_packs_epi32(number, number);
+  number = _mm_madd_epi16(number, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const auto upper = static_cast<std::uint64_t>(_mm_cvtsi128_si32(number));
+  const auto lower = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(number, 4)));
+  *size = high + upper * 10000 + lower;
+  return true;
 }
-
-// The value of eight digit bytes (0 to 9 each), the first in the lowest byte.
-constexpr std::uint64_t EightDigits(std::uint64_t digits) {
-  digits = digits * 10 + (digits >> 8);  // pairs, in bytes 0, 2, 4, 6
-  const std::uint64_t pairs = digits & 0x000000FF000000FFULL;
-  const std::uint64_t next = (digits >> 16) & 0x000000FF000000FFULL;
-  return (pairs * (100 + (1000000ULL << 32)) + next * (1 + (10000ULL << 32))) >> 32;
-}
+#endif
 
 }  // namespace size_field_detail
 
 inline bool ReadPlainSizeField(std::string_view field, std::uint64_t* size) {
-  using namespace size_field_detail;
   if (field.size() != 9) return false;
-  if constexpr (std::endian::native != std::endian::little) {
-    return ReadPlainSizeFieldByBytes(field, size);
-  } else {
-    std::uint64_t word;  // columns 14 to 21, column 14 in the lowest byte
-    std::memcpy(&word, field.data() + 1, sizeof word);
-    const std::uint64_t values = word ^ Each('0');  // a digit becomes its value
-    // 0x80 in each byte that is no digit (10 or more once its high bit is set aside).
-    const std::uint64_t others = (((values & Each(0x7F)) + Each(0x76)) | values) & kHigh;
-    const std::uint64_t blanks = ZeroBytes(word ^ Each(' '));
-    // Blanks become zeros in front of the number.
-    const std::uint64_t value = EightDigits(values & ~(blanks >> 3));
-    const char first = field[0];
-    if (first == ' ') {
-      // Every byte a digit or a blank, the blanks in front, and at least one digit.
-      const bool blanks_in_front = (blanks & ~(blanks << 8)) <= 0x80;
-      if (others != blanks || !blanks_in_front || blanks == kHigh) return false;
-      *size = value;
-      return true;
-    }
-    if (first < '0' || first > '9' || others != 0) return false;
-    *size = static_cast<std::uint64_t>(first - '0') * 100000000 + value;
-    return true;
-  }
+#if defined(__SSE2__)
+  return size_field_detail::ReadPlainSizeFieldSse2(field.data(), size);
+#else
+  return ReadPlainSizeFieldByBytes(field, size);
+#endif
 }
 
 }  // namespace kelvo::listing

@@ -54,7 +54,8 @@ TEST(SizeFieldTest, ReadsEveryWidthOfNumber) {
   }
 }
 
-// Whatever the bytes, a field read here reads the same as the general reading of a number.
+// Whatever the bytes, a field read here reads the same as the general reading of a number,
+// and the same whether read in a vector or byte by byte.
 TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
   std::mt19937 random(21);
   const std::string alphabet = "0123456789     /:;,.E\t-+\x80\xff";
@@ -65,9 +66,13 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
       field[at] = at >= digits_from && random() % 4 != 0 ? static_cast<char>('0' + random() % 10)
                                                          : alphabet[random() % alphabet.size()];
     }
-    std::uint64_t size = 0;
-    if (ReadPlainSizeField(field, &size)) {
+    std::uint64_t size = 0, by_bytes = 0;
+    const bool plain = ReadPlainSizeField(field, &size);
+    // The reading for processors without vectors agrees, byte by byte.
+    ASSERT_EQ(ReadPlainSizeFieldByBytes(field, &by_bytes), plain) << field;
+    if (plain) {
       ASSERT_EQ(static_cast<double>(size), config::NumberFromText(field)) << field;
+      ASSERT_EQ(by_bytes, size) << field;
     }
   }
 }
