@@ -42,6 +42,14 @@ int Run(const kelvo::control::ProgramOptions& options) {
   return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
 }
 
+// Prints the help or the version; a text that did not reach standard output (a full disk,
+// a closed pipe) is an error, not a success.
+int PrintText(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("kelvo: cannot write to standard output\n", stderr);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,11 +58,9 @@ int main(int argc, char** argv) {
       kelvo::control::ReadProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case ProgramAction::kHelp:
-      std::fputs(kelvo::control::HelpText().c_str(), stdout);
-      return 0;
+      return PrintText(kelvo::control::HelpText());
     case ProgramAction::kVersion:
-      std::fputs(kelvo::control::VersionText().c_str(), stdout);
-      return 0;
+      return PrintText(kelvo::control::VersionText());
     case ProgramAction::kUsageError:
       std::fprintf(stderr, "kelvo: unknown option %s\n%s", options.unknown.c_str(),
                    kelvo::control::UsageText().c_str());

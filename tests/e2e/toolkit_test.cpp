@@ -2,6 +2,7 @@
 // go to standard output, an unknown option's usage to standard error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/board_run.h"
@@ -50,6 +51,17 @@ TEST(LongOptionsTest, VersionNamesKelvo20AndTheBuild) {
   const Printed version = RunApart(board, "--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("Kelvo 2.0\nbuild: ", 0), 0u) << version.out;
+}
+
+TEST(LongOptionsTest, AHelpOrVersionThatCannotBeWrittenIsAnError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ScratchBoard board;
+  for (const char* asking : {"--help", "--version"}) {
+    EXPECT_EQ(RunKelvo(board.dir(), asking, "", "/dev/full", board.dir() / "../err.txt"), 1)
+        << asking;
+    EXPECT_NE(ReadFile(board.dir() / "../err.txt").find("kelvo: cannot write"), std::string::npos)
+        << asking;
+  }
 }
 
 TEST(LongOptionsTest, AnUnknownOptionPrintsTheUsageToStandardErrorAndRunsNothing) {
