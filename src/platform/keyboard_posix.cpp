@@ -13,14 +13,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "platform/key_decoder.h"
+#include "platform/key_presses.h"
 #include "platform/keyboard.h"
 
 namespace kelvo::platform {
@@ -33,8 +32,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kSequenceGapMs = 30;
 // How often the lock state of a virtual console is looked at.
 constexpr int kLockPollMs = 50;
-// How often a wait for a key looks for a termination request.
-constexpr auto kSignalCheck = std::chrono::milliseconds(50);
 
 // ---- Termination signals ------------------------------------------------------------
 
@@ -208,17 +205,11 @@ class SilentKeyboard final : public Keyboard {
   bool TakeEscape() override { return signals_.Take(); }
   StopCause taken_stop_cause() const override { return TerminationSignals::LastCause(); }
   bool WaitForKey(int milliseconds) override {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
-    const unsigned requests = TerminationSignals::Count();
-    while (TerminationSignals::Count() == requests) {
-      const auto now = SteadyClock::now();
-      if (now >= deadline) return false;
-      std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, kSignalCheck));
-    }
-    return true;
+    return presses_.WaitForKey(milliseconds, &TerminationSignals::Count);
   }
 
  private:
+  KeyPresses presses_;  // never pressed: only termination requests end a wait
   TerminationSignals signals_;
 };
 
@@ -254,7 +245,7 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   bool TakeEscape() override {
-    const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
+    const bool esc = presses_.TakeEscape();
     if (signals_.Take()) {
       cause_ = TerminationSignals::LastCause();
       return true;
@@ -265,21 +256,10 @@ class TerminalKeyboard final : public Keyboard {
   StopCause taken_stop_cause() const override { return cause_; }
 
   bool WaitForKey(int milliseconds) override {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
-    std::unique_lock<std::mutex> lock(mutex_);
-    const std::uint64_t seen = keys_;
-    const unsigned requests = TerminationSignals::Count();
-    while (keys_ == seen && TerminationSignals::Count() == requests) {
-      const auto now = SteadyClock::now();
-      if (now >= deadline) return false;
-      key_pressed_.wait_until(lock, std::min(deadline, now + kSignalCheck));
-    }
-    return true;
+    return presses_.WaitForKey(milliseconds, &TerminationSignals::Count);
   }
 
-  bool TakeLockPress() override {
-    return lock_press_.load(std::memory_order_relaxed) && lock_press_.exchange(false);
-  }
+  bool TakeLockPress() override { return presses_.TakeLockPress(); }
 
   void SwitchLocksOff() override { locks_.SwitchOff(); }
 
@@ -294,11 +274,7 @@ class TerminalKeyboard final : public Keyboard {
   ConsoleLocks locks_;
   KeyDecoder decoder_;  // reader thread only
 
-  std::atomic<bool> escape_{false};
-  std::atomic<bool> lock_press_{false};
-  std::mutex mutex_;
-  std::condition_variable key_pressed_;
-  std::uint64_t keys_ = 0;  // key presses so far, under mutex_
+  KeyPresses presses_;
 
   TerminationSignals signals_;
   StopCause cause_ = StopCause::kEscape;
@@ -308,14 +284,7 @@ class TerminalKeyboard final : public Keyboard {
 void TerminalKeyboard::Deliver(KeyDecoder::Key key) {
   if (key == KeyDecoder::Key::kNone) return;
   // With a lock on, Esc is not trapped: it is a key press like any other.
-  if (key == KeyDecoder::Key::kEscape && !locks_.AnyOn()) {
-    escape_.store(true, std::memory_order_relaxed);
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++keys_;
-  }
-  key_pressed_.notify_all();
+  presses_.Press(key == KeyDecoder::Key::kEscape && !locks_.AnyOn());
 }
 
 void TerminalKeyboard::ReadKeys() {
@@ -342,7 +311,7 @@ void TerminalKeyboard::ReadKeys() {
     if (locks_.visible() &&
         SteadyClock::now() - last_lock_look >= std::chrono::milliseconds(kLockPollMs)) {
       last_lock_look = SteadyClock::now();
-      if (locks_.CameOn()) lock_press_.store(true, std::memory_order_relaxed);
+      if (locks_.CameOn()) presses_.LockCameOn();
     }
   }
 }

@@ -1,24 +1,16 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
 #include <thread>
 
+#include "platform/key_presses.h"
 #include "platform/keyboard.h"
 
 namespace kelvo::platform {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 // How often the reader looks at the lock keys and for the end of the run.
 constexpr DWORD kLookMs = 50;
-// How often a wait for a key looks for a termination request.
-constexpr auto kRequestCheck = std::chrono::milliseconds(50);
 // How long closing the console (or logging off) waits for the run to stop in order.
 constexpr DWORD kCloseGraceMs = 4000;
 
@@ -158,17 +150,11 @@ class SilentKeyboard final : public Keyboard {
   bool TakeEscape() override { return requests_.Take(); }
   StopCause taken_stop_cause() const override { return TerminationRequests::LastCause(); }
   bool WaitForKey(int milliseconds) override {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
-    const unsigned requests = TerminationRequests::Count();
-    while (TerminationRequests::Count() == requests) {
-      const auto now = SteadyClock::now();
-      if (now >= deadline) return false;
-      std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, kRequestCheck));
-    }
-    return true;
+    return presses_.WaitForKey(milliseconds, &TerminationRequests::Count);
   }
 
  private:
+  KeyPresses presses_;  // never pressed: only termination requests end a wait
   TerminationRequests requests_;
 };
 
@@ -196,7 +182,7 @@ class ConsoleKeyboard final : public Keyboard {
   ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
 
   bool TakeEscape() override {
-    const bool esc = escape_.load(std::memory_order_relaxed) && escape_.exchange(false);
+    const bool esc = presses_.TakeEscape();
     if (requests_.Take()) {
       cause_ = TerminationRequests::LastCause();
       return true;
@@ -207,21 +193,10 @@ class ConsoleKeyboard final : public Keyboard {
   StopCause taken_stop_cause() const override { return cause_; }
 
   bool WaitForKey(int milliseconds) override {
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(milliseconds);
-    std::unique_lock<std::mutex> lock(mutex_);
-    const std::uint64_t seen = keys_;
-    const unsigned requests = TerminationRequests::Count();
-    while (keys_ == seen && TerminationRequests::Count() == requests) {
-      const auto now = SteadyClock::now();
-      if (now >= deadline) return false;
-      key_pressed_.wait_until(lock, std::min(deadline, now + kRequestCheck));
-    }
-    return true;
+    return presses_.WaitForKey(milliseconds, &TerminationRequests::Count);
   }
 
-  bool TakeLockPress() override {
-    return lock_press_.load(std::memory_order_relaxed) && lock_press_.exchange(false);
-  }
+  bool TakeLockPress() override { return presses_.TakeLockPress(); }
 
   void SwitchLocksOff() override {
     if (Toggled(VK_CAPITAL)) PressKey(VK_CAPITAL, false);
@@ -240,11 +215,7 @@ class ConsoleKeyboard final : public Keyboard {
   bool locks_on_ = false;  // reader thread only
   StopCause cause_ = StopCause::kEscape;
 
-  std::atomic<bool> escape_{false};
-  std::atomic<bool> lock_press_{false};
-  std::mutex mutex_;
-  std::condition_variable key_pressed_;
-  std::uint64_t keys_ = 0;  // key presses so far, under mutex_
+  KeyPresses presses_;
 
   TerminationRequests requests_;
   std::thread reader_;
@@ -253,14 +224,7 @@ class ConsoleKeyboard final : public Keyboard {
 void ConsoleKeyboard::Deliver(const KEY_EVENT_RECORD& key) {
   if (!key.bKeyDown || IsModifier(key.wVirtualKeyCode)) return;
   // With a lock on, Esc is not trapped: it is a key press like any other.
-  if (key.wVirtualKeyCode == VK_ESCAPE && !AnyLockOn()) {
-    escape_.store(true, std::memory_order_relaxed);
-  }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++keys_;
-  }
-  key_pressed_.notify_all();
+  presses_.Press(key.wVirtualKeyCode == VK_ESCAPE && !AnyLockOn());
 }
 
 // A lock press is trapped when Caps Lock or Num Lock comes on while both were off; a
@@ -268,7 +232,7 @@ void ConsoleKeyboard::Deliver(const KEY_EVENT_RECORD& key) {
 void ConsoleKeyboard::LookAtLocks() {
   const bool before = locks_on_;
   locks_on_ = AnyLockOn();
-  if (!before && locks_on_) lock_press_.store(true, std::memory_order_relaxed);
+  if (!before && locks_on_) presses_.LockCameOn();
 }
 
 void ConsoleKeyboard::ReadKeys() {

@@ -181,4 +181,19 @@ class AnsiGrid {
   int row_ = 1, column_ = 1;
 };
 
+/// The cells of a tmux pane's capture with colours (`capture-pane -p -e`): one line of
+/// cells per row, with the colour changes from cell to cell.
+inline AnsiGrid GridOfCapture(std::string_view capture) {
+  AnsiGrid grid;
+  grid.Feed("\x1b[?7l");
+  std::size_t start = 0;
+  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
+    const std::size_t end = std::min(capture.find('\n', start), capture.size());
+    grid.Feed("\x1b[" + std::to_string(row) + ";1H");
+    grid.Feed(capture.substr(start, end - start));
+    start = end + 1;
+  }
+  return grid;
+}
+
 }  // namespace kelvo::testing

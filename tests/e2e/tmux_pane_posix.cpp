@@ -75,19 +75,7 @@ TmuxPane::TmuxPane(const ScratchBoard& board, const std::string& arguments, cons
 
 TmuxPane::~TmuxPane() { Tmux("kill-server"); }
 
-testing::AnsiGrid TmuxPane::Grid() const {
-  // The capture is one line of cells per row, with the colour changes from cell to cell.
-  testing::AnsiGrid grid;
-  grid.Feed("\x1b[?7l");
-  const std::string capture = Capture();
-  std::size_t start = 0;
-  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
-    const std::size_t end = std::min(capture.find('\n', start), capture.size());
-    grid.Feed("\x1b[" + std::to_string(row) + ";1H" + capture.substr(start, end - start));
-    start = end + 1;
-  }
-  return grid;
-}
+testing::AnsiGrid TmuxPane::Grid() const { return testing::GridOfCapture(Capture()); }
 
 bool TmuxPane::WaitForText(const std::string& text) const {
   return WaitUntil([&] { return Text().find(text) != std::string::npos; });

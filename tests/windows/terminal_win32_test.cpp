@@ -115,19 +115,6 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
   return WaitForFile(root / "done");
 }
 
-// The cells of a capture: one line of cells per row, with the colour changes.
-testing::AnsiGrid GridOf(const std::string& capture) {
-  testing::AnsiGrid grid;
-  grid.Feed("\x1b[?7l");
-  std::size_t start = 0;
-  for (int row = 1; row <= console::kRows && start < capture.size(); ++row) {
-    const std::size_t end = std::min(capture.find('\n', start), capture.size());
-    grid.Feed("\x1b[" + std::to_string(row) + ";1H" + capture.substr(start, end - start));
-    start = end + 1;
-  }
-  return grid;
-}
-
 // The in-process run of the same board: its final screen.
 console::Screen ModelScreen(const std::string& config) {
   ScratchBoard board;
@@ -157,7 +144,7 @@ TEST(WindowsTerminalTest, TheConsoleShowsTheModelsScreenAndTheCursorEndsOnRow25)
   EXPECT_EQ(ReadFile(root / "status"), "0\n");
 
   const console::Screen model = ModelScreen("TERM001.CFG");
-  const testing::AnsiGrid grid = GridOf(ReadFile(root / "capture"));
+  const testing::AnsiGrid grid = testing::GridOfCapture(ReadFile(root / "capture"));
   EXPECT_EQ(grid.unknown, 0);
   EXPECT_EQ(grid.control_bytes, 0);
   std::string differences;
