@@ -13,9 +13,9 @@
 namespace kelvo::control {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kEndOfFile = '\x1a';
+using text::kCr;
+using text::kEndOfFile;
+using text::kLf;
 
 // The first CR, LF or Ctrl-Z in [begin, end), or end: one pass, sixteen bytes a step
 // where the processor has SSE2.

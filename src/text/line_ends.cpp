@@ -14,10 +14,6 @@
 namespace kelvo::text {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kEndOfFile = '\x1a';
-
 // The CR, LF and Ctrl-Z bytes of one 64-byte block, one bit a byte.
 struct BlockBytes {
   std::uint64_t cr, lf, eof;

@@ -5,6 +5,11 @@
 
 namespace kelvo::text {
 
+/// The bytes that end a line (a CR, a LF, or the two as a pair) and the one that ends a file.
+inline constexpr char kCr = '\r';
+inline constexpr char kLf = '\n';
+inline constexpr char kEndOfFile = '\x1a';
+
 /// The bytes of a buffer that a line map covers a word at a time.
 inline constexpr std::size_t kBytesPerWord = 64;
 
@@ -20,8 +25,7 @@ constexpr std::size_t LineMapWords(std::size_t size) {
 /// LineMapWords(size) words; the bits past `size` are 0.
 std::size_t MapLineEnds(const char* data, std::size_t size, bool after_cr, std::uint64_t* map);
 
-/// The instruction set MapLineEnds uses on this processor, for the benchmark's notes:
-/// "avx2", "sse2" or "plain".
+/// The instruction set MapLineEnds uses on this processor: "avx2", "sse2" or "plain".
 const char* LineEndScanKind();
 
 /// MapLineEnds with the instruction set chosen by `kind` ("avx2", "sse2", "plain"); a kind
