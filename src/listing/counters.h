@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -51,15 +53,18 @@ struct ListingCount {
   bool searching = false;  ///< Lines were read since the last file line.
   bool noted = false;      ///< The show after the last file line is still to be made.
   SteadyCounts steady;
-  std::uint64_t steady_files_top = 0;  ///< The most files `steady` holds (0 for none).
+  std::uint64_t steady_files_top = 0;     ///< The most files `steady` holds (0 for none).
+  std::uint64_t steady_files_bottom = 1;  ///< The fewest files `steady` holds.
   CountSink* sink = nullptr;
 
   /// Sets the steady counts.
   void SetSteady(const SteadyCounts& counts) {
     steady = counts;
-    steady_files_top = counts.files_min <= counts.files_max && counts.files_max >= 0
-                           ? static_cast<std::uint64_t>(counts.files_max)
-                           : 0;
+    const bool any = counts.files_min <= counts.files_max && counts.files_max >= 0 &&
+                     counts.bytes_min <= counts.bytes_max;
+    steady_files_top = any ? static_cast<std::uint64_t>(counts.files_max) : 0;
+    steady_files_bottom =
+        any ? static_cast<std::uint64_t>(std::ceil(std::max(counts.files_min, 0.0))) : 1;
   }
 
   /// Counts one line of a listing (its first bytes `head` and its `length`): a file line
@@ -86,7 +91,8 @@ struct ListingCount {
       // File lines met while no byte has been counted yet do not count.
       if (bytes == 0) files = 0;
       searching = false;
-      if (steady.Hold(static_cast<double>(files), bytes)) {
+      if (files >= steady_files_bottom && files <= steady_files_top && bytes >= steady.bytes_min &&
+          bytes <= steady.bytes_max) {
         noted = true;
         return;
       }
