@@ -136,7 +136,10 @@ ErrorNumber CreateWindowsFile(const std::shared_ptr<OpenNames>& open, const std:
   }
   const bool standing = found != INVALID_FILE_ATTRIBUTES;
   const bool link = standing && (found & FILE_ATTRIBUTE_REPARSE_POINT);
-  if (standing && !link && (found & FILE_ATTRIBUTE_DIRECTORY)) return kAccessError;
+  // A folder is in the way; a read-only file could not be replaced, as on DOS.
+  if (standing && !link && (found & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return kAccessError;
+  }
   // The standing file is held, shared with nobody, until it is replaced: a program that
   // has it open now is waited for here, not at the close.
   Handle guard;

@@ -45,6 +45,9 @@ class WindowsFileSystemTest : public ::testing::Test {
 TEST_F(WindowsFileSystemTest, WindowsErrorsHaveKelvosNumbers) {
   dir_.Write("lists\\DIR1.LST", "x\r\n");
   dir_.MakeDirs("folder");
+  dir_.Write("READONLY.TXT", "kept\r\n");
+  ::SetFileAttributesW(std::filesystem::path(dir_.Path("READONLY.TXT")).wstring().c_str(),
+                       FILE_ATTRIBUTE_READONLY);
   struct Case {
     const char* what;
     ErrorNumber error;
@@ -57,6 +60,7 @@ TEST_F(WindowsFileSystemTest, WindowsErrorsHaveKelvosNumbers) {
       {"a folder read", OpenRead("folder"), kAccessError},
       {"a folder created over", Create("folder"), kAccessError},
       {"a device read", OpenRead("NUL"), kAccessError},
+      {"a read-only file created over", Create("READONLY.TXT"), kAccessError},
       {"a wildcard", OpenRead("lists\\*.LST"), kBadFileName},
       {"an empty name", OpenRead(""), kBadFileName},
       {"delete a missing file", files_->Delete("lists\\NONE.LST"), kFileNotFound},
@@ -65,6 +69,9 @@ TEST_F(WindowsFileSystemTest, WindowsErrorsHaveKelvosNumbers) {
        kNoError},
   };
   for (const Case& c : cases) EXPECT_EQ(c.error, c.expected) << c.what;
+  ::SetFileAttributesW(std::filesystem::path(dir_.Path("READONLY.TXT")).wstring().c_str(),
+                       FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(dir_.Read("READONLY.TXT"), "kept\r\n");
 }
 
 TEST_F(WindowsFileSystemTest, AFileHeldByAnotherProcessIs70UntilItLetsGo) {
