@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -14,6 +15,16 @@ namespace {
 
 constexpr std::string_view kFreshPrefix = ".";
 constexpr std::string_view kFreshSuffix = ".kelvo-new";
+// The longest name that a folder entry may have on the file systems Kelvo meets.
+constexpr std::size_t kLongestEntry = 255;
+
+// A stable 32-bit mark of a name (FNV-1a): the same name gives the same fresh name in
+// every run, so that a later run finds a killed run's leftover.
+std::uint32_t NameMark(std::string_view name) {
+  std::uint32_t mark = 2166136261u;
+  for (const char c : name) mark = (mark ^ static_cast<unsigned char>(c)) * 16777619u;
+  return mark;
+}
 
 // The path of `entry` in the folder of `target`.
 std::string SiblingPath(const ResolvedName& target, const std::string& entry) {
@@ -219,8 +230,19 @@ ErrorNumber MakeFresh(FileLayerState& state, const ResolvedName& target, const s
 
 std::string FreshEntry(std::string_view entry) {
   std::string fresh;
-  fresh.reserve(kFreshPrefix.size() + entry.size() + kFreshSuffix.size());
-  fresh.append(kFreshPrefix).append(entry).append(kFreshSuffix);
+  fresh.reserve(kLongestEntry);
+  fresh.append(kFreshPrefix);
+  const std::size_t room = kLongestEntry - kFreshPrefix.size() - kFreshSuffix.size();
+  if (entry.size() <= room) {
+    fresh.append(entry);
+  } else {
+    // A name near the longest that a folder takes: its head, and a mark of the whole name
+    // so that two such names sharing a head keep fresh names of their own.
+    char mark[10];
+    std::snprintf(mark, sizeof mark, "~%08x", NameMark(entry));
+    fresh.append(entry.substr(0, room - (sizeof mark - 1))).append(mark);
+  }
+  fresh.append(kFreshSuffix);
   return fresh;
 }
 

@@ -12,7 +12,8 @@
 namespace kelvo::platform {
 
 /// The fresh name under which `entry` is written before it takes its own name: one fixed
-/// pattern, so that a leftover of a killed run is known for what it is.
+/// pattern, so that a leftover of a killed run is known for what it is, and no longer than
+/// a folder entry may be, so that any name that can be written can be written whole.
 std::string FreshEntry(std::string_view entry);
 
 /// Creates the file `target` as `options` say (see FileSystem::Create()).

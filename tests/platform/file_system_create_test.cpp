@@ -116,6 +116,19 @@ TEST_F(FileSystemCreateTest, PlantedLinksAreReplacedAndTheirTargetsUntouched) {
   EXPECT_EQ(dir_.List("hdr"), (std::vector<std::string>{"KLV001.001", "KLV001.002", "KLV001.003"}));
 }
 
+TEST_F(FileSystemCreateTest, ANameNearTheLongestAFolderTakesIsWrittenWholeToo) {
+  const std::string head(240, 'L');
+  for (const std::string& name : {head + "1.LST.BAK", head + "22.LST.BAK", head + ".TXT.NEW"}) {
+    EXPECT_LE(FreshEntry(name).size(), 255u) << name;
+    EXPECT_EQ(WriteAll("hdr/" + name, "whole"), 0) << name;
+    EXPECT_EQ(dir_.Read("hdr/" + name), "whole") << name;
+  }
+  // Long names with one head keep fresh names of their own, the same in every run.
+  EXPECT_NE(FreshEntry(head + "1.LST.BAK"), FreshEntry(head + "2.LST.BAK"));
+  EXPECT_EQ(FreshEntry(head + "1.LST.BAK"), FreshEntry(head + "1.LST.BAK"));
+  EXPECT_EQ(FreshEntry("KLV001.001"), ".KLV001.001.kelvo-new");
+}
+
 TEST_F(FileSystemCreateTest, ALeftoverOfAKilledRunIsRemovedUnlessALiveRunHoldsIt) {
   const std::string leftover = "hdr/" + FreshEntry("KLV001.001");
   dir_.Write(leftover, "half a header of a killed run");
