@@ -86,9 +86,18 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   void WriteText(const std::string& text);
   COORD Cell(int row, int column) const;
 
+  // The log's lines end in CR LF, as Windows text files do (and as the C runtime writes
+  // the help and the version).
   void WriteBytes(std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32);
+    for (char c : bytes) {
+      if (c == '\n' && last_byte_ != '\r') text += '\r';
+      text += c;
+      last_byte_ = c;
+    }
+    const char* data = text.data();
+    std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
@@ -101,6 +110,7 @@ class WindowsConsoleOutput final : public ConsoleOutput {
 
   HANDLE handle_;
   bool console_ = false;
+  char last_byte_ = 0;  // of the log, so that a CR LF split between writes stays one
   WORD saved_attributes_ = 0;
   CONSOLE_CURSOR_INFO saved_cursor_ = {};
   bool saved_cursor_ok_ = false;

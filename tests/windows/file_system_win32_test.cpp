@@ -171,6 +171,11 @@ TEST(WindowsRunTest, AListingHeldByAnotherProcessIsWaitedForThenCounted) {
   holder.Release();
   EXPECT_EQ(run.get(), 0);
   EXPECT_NE(board.output().find("Waiting for File ....  = "), std::string::npos) << board.output();
+  // The plain log's lines end in CR LF.
+  const std::string& log = board.output();
+  for (std::size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+    ASSERT_TRUE(at > 0 && log[at - 1] == '\r') << "a line end without CR at byte " << at;
+  }
   const std::string menu = board.Read("MENU.TXT");
   EXPECT_NE(menu.find("First"), std::string::npos) << menu;
   EXPECT_NE(menu.find("      3"), std::string::npos) << menu;
