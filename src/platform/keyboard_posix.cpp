@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/key_decoder.h"
@@ -50,6 +51,7 @@ struct EmergencyRestore {
   termios modes{};
   char screen[32] = {};
   std::size_t screen_size = 0;
+  bool log = false;  // standard output is a log: it gets a last line that says what ended it
   int exit_status = 0;
 };
 EmergencyRestore emergency;
@@ -58,10 +60,29 @@ EmergencyRestore emergency;
 // standard output is a terminal that understands them.
 void PrepareScreenRestore() {
   const char* term = std::getenv("TERM");
+  if (!::isatty(STDOUT_FILENO)) emergency.log = true;
   if (!::isatty(STDOUT_FILENO) || !term || !*term || std::strcmp(term, "dumb") == 0) return;
   constexpr char kRestore[] = "\x1b[0m\x1b[25;1H\x1b[?25h";
   std::memcpy(emergency.screen, kRestore, sizeof kRestore - 1);
   emergency.screen_size = sizeof kRestore - 1;
+}
+
+// The log's last line when a second request ends the run at once; lines gathered for the
+// log but not yet written are lost with the process.
+void WriteEndedAtOnce(int signal) {
+  constexpr std::string_view kTerminate =
+      "stopped at once by a second SIGTERM: the installed "
+      "menu kept, work files as they stand\n";
+  constexpr std::string_view kInterrupt =
+      "stopped at once by a second SIGINT: the installed "
+      "menu kept, work files as they stand\n";
+  constexpr std::string_view kHangUp =
+      "stopped at once by a second SIGHUP: the installed "
+      "menu kept, work files as they stand\n";
+  const std::string_view line = signal == SIGINT   ? kInterrupt
+                                : signal == SIGHUP ? kHangUp
+                                                   : kTerminate;
+  (void)!::write(STDOUT_FILENO, line.data(), line.size());
 }
 
 // A first request is taken as an Esc press at the next step; a second one ends the run
@@ -75,6 +96,7 @@ extern "C" void OnTerminationSignal(int signal) {
   if (emergency.screen_size > 0) {
     (void)!::write(STDOUT_FILENO, emergency.screen, emergency.screen_size);
   }
+  if (emergency.log) WriteEndedAtOnce(signal);
   ::_exit(emergency.exit_status);
 }
 

@@ -261,6 +261,11 @@ TEST(WholeOutputsTest, ASecondTerminationSignalEndsARunThatWaitsForALock) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(board.Read("MENU.TXT"), "the installed menu\r\n");
   EXPECT_TRUE(board.Exists("MENU.TXT.NEW"));  // the work file as it stood
+  // The log still ends with a line that says what ended the run.
+  const std::string log = ReadFile(output);
+  const std::string last = "stopped at once by a second SIGTERM: the installed menu kept";
+  EXPECT_NE(log.find("\n" + last), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1).rfind(last, 0), 0u) << log;
 }
 
 TEST(WholeOutputsTest, AListingThatIsKelvosOwnWorkFileIsRefusedAtOnce) {
