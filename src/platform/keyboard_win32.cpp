@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include "platform/key_presses.h"
@@ -29,6 +30,7 @@ struct EmergencyRestore {
   std::atomic<bool> input_saved{false};
   HANDLE input = nullptr;
   DWORD input_mode = 0;
+  bool log = false;  // standard output is a log: it gets a last line that says what ended it
   UINT exit_status = 0;
 };
 EmergencyRestore emergency;
@@ -47,6 +49,22 @@ void RestoreConsoleOutput() {
   }
 }
 
+// The log's last line when a second request ends the run at once, named as the run
+// names the first; lines gathered for the log but not yet written are lost with the
+// process.
+void WriteEndedAtOnce(DWORD event) {
+  const char* cause = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? "SIGINT"
+                      : event == CTRL_CLOSE_EVENT                        ? "SIGHUP"
+                                                                         : "SIGTERM";
+  char line[128];
+  const int size = std::snprintf(line, sizeof line,
+                                 "stopped at once by a second %s: the installed menu kept, work "
+                                 "files as they stand\r\n",
+                                 cause);
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(size), &written, nullptr);
+}
+
 // A first request is taken as an Esc press at the next step; a second one ends the run
 // here and now, files as they stand: a run stuck in a step still obeys the operator.
 BOOL WINAPI OnControlEvent(DWORD event) {
@@ -56,6 +74,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
       ::SetConsoleMode(emergency.input, emergency.input_mode);
     }
     RestoreConsoleOutput();
+    if (emergency.log) WriteEndedAtOnce(event);
     ::TerminateProcess(::GetCurrentProcess(), emergency.exit_status);
   }
   // After these the system ends the process as soon as the handler returns: give the run
@@ -256,6 +275,8 @@ void ConsoleKeyboard::ReadKeys() {
 
 std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   emergency.exit_status = static_cast<UINT>(stopped_status);
+  DWORD output_mode = 0;
+  emergency.log = !::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output_mode);
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {
