@@ -56,6 +56,7 @@ struct Typing {
   std::string when_shown, keys;
   std::string then_shown, after;
   std::function<void()> let_go;
+  bool to_log = false;  ///< kelvo's standard output goes to `root`/log, read for the texts
 };
 
 // Waits up to kPatience for file `name`.
@@ -81,12 +82,17 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
   // The server's socket stays out of the board: Windows cannot remove a socket file.
   script += "socket=$(mktemp -u \"${TMPDIR:-/tmp}/kelvo-tmux.XXXXXX\")\n";
   script += "tmux() { command tmux -S \"$socket\" -f /dev/null \"$@\"; }\n";
-  const std::string kelvo = "cd " + Quote(UnixName(board)) + " && " + Quote(KELVO_WINE_RUN) + " " +
-                            Quote(KELVO_BINARY) + " " + config + "; echo $? >" + at("status") +
+  const bool to_log = typing && typing->to_log;
+  // The pane's shell outlives a Ctrl-C meant for kelvo.
+  const std::string kelvo = "trap : INT; cd " + Quote(UnixName(board)) + " && " +
+                            Quote(KELVO_WINE_RUN) + " " + Quote(KELVO_BINARY) + " " + config +
+                            (to_log ? " >" + at("log") : "") + "; echo $? >" + at("status") +
                             "; exec sleep 120";
   script += "tmux new-session -d -s kelvo -x 80 -y 25 " + Quote(kelvo) + "\n";
   auto wait_for_text = [&](const std::string& text) {
-    return "i=0; until tmux capture-pane -p -t kelvo | grep -qF " + Quote(text) +
+    const std::string shown =
+        to_log ? "cat " + at("log") + " 2>/dev/null" : "tmux capture-pane -p -t kelvo";
+    return "i=0; until " + shown + " | grep -qF " + Quote(text) +
            " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done\n";
   };
   if (typing) {
@@ -190,6 +196,29 @@ TEST(WindowsTerminalTest, EscDuringAWaitForAHeldListingStopsTheRunAndRenamesNoth
   EXPECT_EQ(board.Read("menus/general/all-file-areas-menu.txt"),
             ReadFile(kFixture / "menus" / "general" / "all-file-areas-menu.txt"));
   EXPECT_FALSE(board.Exists("headers/conference-one/KLV001.013"));
+}
+
+TEST(WindowsTerminalTest, ASecondCtrlCEndsTheRunAtOnceWithALastLineInTheLog) {
+  if (UnixName(".").empty()) GTEST_SKIP() << "not under wine: no tmux to run a console in";
+  ScratchBoard board;
+  board.CopyFrom(kFixture);
+  const fs::path root = board.dir().parent_path();
+  testing::FileHolder holder(board.dir() / "lists" / "DIR12.LST", testing::HoldKind::kNoSharing);
+  ASSERT_TRUE(holder.held());
+  // The first Ctrl-C is an Esc, which waits for the held listing; the second ends the run.
+  Typing twice{"Waiting for File ....  = 49", "C-c", "Waiting for File ....  = 48", "C-c", [] {}};
+  twice.to_log = true;
+  ASSERT_TRUE(RunInPane(root, board.dir(), "TERM001.CFG", &twice))
+      << "the pane script did not finish";
+  if (ReadFile(root / "done").rfind("none", 0) == 0) GTEST_SKIP() << "tmux is not installed";
+  EXPECT_EQ(ReadFile(root / "status"), "0\n");
+  const std::string log = ReadFile(root / "log");
+  const std::string last =
+      "stopped at once by a second SIGINT: the installed menu kept, work files as they stand\r\n";
+  ASSERT_GE(log.size(), last.size()) << log;
+  EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  EXPECT_EQ(board.Read("menus/general/all-file-areas-menu.txt"),
+            ReadFile(kFixture / "menus" / "general" / "all-file-areas-menu.txt"));
 }
 
 }  // namespace
