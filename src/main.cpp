@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/make_display.h"
@@ -38,6 +39,8 @@ int Run(const kelvo::control::ProgramOptions& options) {
   console::Screen screen;
   console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
+  services.ahead_files = [] { return platform::FileSystem::Create(); };
+  services.ahead_workers = run::CountAhead::WorkersFor(std::thread::hardware_concurrency());
   const run::RunOutcome outcome = run::RunKelvo(options.dos_tail, services, screen, *shown.display);
   return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
 }

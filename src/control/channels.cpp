@@ -89,6 +89,12 @@ StepResult Channels::Create(int channel, const std::string& name,
   });
 }
 
+platform::FileStamp Channels::StampOf(int channel) {
+  const Slot* slot = OpenSlot(channel);
+  const platform::RawFile* file = slot ? slot->reader.file() : nullptr;
+  return file ? file->Stamp() : platform::FileStamp{};
+}
+
 bool Channels::AtEnd(int channel) {
   // Nearly always the buffer already holds the next line: no step to take.
   if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) return false;

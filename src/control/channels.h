@@ -87,6 +87,11 @@ class Channels {
   StepResult Delete(const std::string& name);
   /// Gives file `from` the name `to`, replacing any file of that name.
   StepResult Rename(const std::string& from, const std::string& to);
+  /// The stamp of the file open for reading on `channel`, as it was opened; unknown when
+  /// none is.
+  platform::FileStamp StampOf(int channel);
+  /// Takes the step boundary without a file step: where a read of the channel would.
+  void AtStepBoundary() { boundary_.AtBoundary(); }
 
   /// A step that is not a file operation, `step`, failed with `error`: the error trap
   /// decides.

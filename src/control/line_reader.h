@@ -32,6 +32,8 @@ class LineReader {
   /// Detaches the file, to be closed by the caller.
   std::unique_ptr<platform::RawFile> Detach();
   bool attached() const { return file_ != nullptr; }
+  /// The attached file, or nullptr.
+  const platform::RawFile* file() const { return file_.get(); }
 
   /// Sets `*at_end` when no further line can be read. A read failure met while looking
   /// ahead is kept for the next ReadLine to report, so `*at_end` is then false.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,20 @@
 #include "platform/error_number.h"
 
 namespace kelvo::platform {
+
+/// What tells one state of a file from another: the file by device and inode, its size and
+/// its modification time, as they were when it was opened.
+struct FileStamp {
+  bool known = false;  ///< false where the host cannot tell: then no stamp matches
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
+  /// True when both are known and the same.
+  bool Matches(const FileStamp& other) const {
+    return known && other.known && device == other.device && inode == other.inode &&
+           size == other.size && modified_seconds == other.modified_seconds &&
+           modified_nanoseconds == other.modified_nanoseconds;
+  }
+};
 
 /// One open file, read or written sequentially. Buffering is the caller's business.
 class RawFile {
@@ -22,6 +37,8 @@ class RawFile {
   /// released without Close(), or whose Write() failed, never replaces what stood at its
   /// name (a file created in place stays as far as it was written).
   virtual ErrorNumber Close() = 0;
+  /// The file's stamp as it was when it was opened for reading; unknown by default.
+  virtual FileStamp Stamp() const { return {}; }
 };
 
 /// How FileSystem::Create() makes a file.

@@ -31,10 +31,16 @@ void SyncDirectory(const std::string& dir) {
 // A file open for reading.
 class ReadFile final : public RawFile {
  public:
-  // `size` is the file's size when it was opened.
-  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, FileId id, off_t size)
-      : state_(std::move(state)), fd_(std::move(fd)), id_(id), size_(size) {
+  // `info` describes the file as it was opened.
+  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, const struct stat& info)
+      : state_(std::move(state)), fd_(std::move(fd)), id_(IdOf(info)), size_(info.st_size) {
     state_->open.Add(id_);
+    stamp_.known = true;
+    stamp_.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp_.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp_.size = static_cast<std::uint64_t>(info.st_size);
+    stamp_.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp_.modified_nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
   }
   ~ReadFile() override { Close(); }
 
@@ -61,6 +67,8 @@ class ReadFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
+  FileStamp Stamp() const override { return stamp_; }
+
   ErrorNumber Close() override {
     if (!fd_.ok()) return kNoError;
     state_->open.Remove(id_);
@@ -74,6 +82,7 @@ class ReadFile final : public RawFile {
   FileId id_;
   off_t size_ = 0;
   off_t read_ = 0;  // bytes read so far
+  FileStamp stamp_;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -115,7 +124,7 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
   // Our own lock would be waited for in vain.
   if (state_->open.Contains(IdOf(info))) return kFileAlreadyOpen;
   if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<ReadFile>(state_, std::move(fd), IdOf(info), info.st_size);
+  *file = std::make_unique<ReadFile>(state_, std::move(fd), info);
   return kNoError;
 }
 

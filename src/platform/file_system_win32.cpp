@@ -38,6 +38,9 @@ class ReadingFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
+  // Not told here: a listing counted ahead is never taken, and the run counts it itself.
+  FileStamp Stamp() const override { return {}; }
+
   ErrorNumber Close() override {
     if (!handle_.ok()) return kNoError;
     open_->Remove(key_);

@@ -71,7 +71,7 @@ platform::ErrorNumber OpenConfig(Run& run) {
 // The run's steps in their order, up to its finish or its orderly stop, noting in
 // `outcome` how it ended. Any file step may instead stop the work at once by throwing
 // RunStopped.
-void PerformRun(Run& run, std::string_view tail, RunOutcome& outcome) {
+void PerformRun(Run& run, std::string_view tail, const Services& services, RunOutcome& outcome) {
   using End = RunOutcome::End;
   if (!ReadCommandLine(run, tail)) {
     outcome.end = End::kNoTail;
@@ -81,10 +81,16 @@ void PerformRun(Run& run, std::string_view tail, RunOutcome& outcome) {
     outcome.end = End::kConfigNotOpened;
     return;
   }
+  // A backup renames each listing before it is counted: nothing is counted ahead then.
+  if (services.ahead_files && services.ahead_workers > 0 && !run.options.backup_listings) {
+    run.ahead =
+        std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
+  }
   Next next = ReadConfigHeader(run);
   while (next == Next::kGoOn && !run.files.AtEnd(control::kConfigChannel)) {
     next = DispatchConfigLine(run);
   }
+  run.ahead.reset();  // no listing is counted after the last one
   switch (next) {
     case Next::kGoOn:
       WriteTotalsBox(run);
@@ -139,8 +145,9 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
   traps.Arm();
   RunOutcome outcome;
   try {
-    PerformRun(run, tail, outcome);
+    PerformRun(run, tail, services, outcome);
   } catch (const control::RunStopped& stopped) {
+    run.ahead.reset();
     NoteStop(stopped, outcome);
     // The fatal path has shown its message and closed the files already.
     if (stopped.reason == control::RunStopped::Reason::kUserShutdown) UserShutdown(run);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run/count_ahead.h"
 #include "run/outcome.h"
 
 namespace kelvo::console {
@@ -26,6 +27,11 @@ struct Services {
   platform::Keyboard& keyboard;
   platform::Pause& pause;
   platform::Tone& tone;
+  /// Makes the file systems of the threads that count listings ahead of the run; none
+  /// are started when it is empty.
+  CountAhead::FileSystemMaker ahead_files = {};
+  /// How many such threads to start.
+  int ahead_workers = 0;
 };
 
 /// Carries out one whole run for the command-line `arguments` (without the program

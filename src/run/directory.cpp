@@ -1,5 +1,6 @@
 #include "run/directory.h"
 
+#include <optional>
 #include <string>
 
 #include "console/display.h"
@@ -9,6 +10,8 @@
 #include "control/error_meaning.h"
 #include "output/log_lines.h"
 #include "output/number_field.h"
+#include "run/count_ahead.h"
+#include "run/count_widths.h"
 #include "run/header_file.h"
 #include "run/menu_file.h"
 
@@ -40,60 +43,6 @@ void ShowMissing(Run& run) {
   screen.Write(" 0 ");
   screen.Locate(0, 75);
   screen.Write(" 0 ");
-}
-
-constexpr int kFilesColumn = 57;
-constexpr int kBytesColumn = 65;
-constexpr const char* kFilesPicture = "###,###";
-constexpr const char* kBytesPicture = "#,###,###,###";
-
-// The lengths of the two count texts of a table row.
-struct CountWidths {
-  std::size_t files = 7;
-  std::size_t bytes = 13;
-  bool operator==(const CountWidths&) const = default;
-  // True when the byte count runs on to column 80 or past it, into the next row.
-  bool ReachesLastColumn() const {
-    return kBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
-  }
-};
-
-// The counts that fit their pictures, whose texts have the pictures' widths (files are
-// never negative).
-constexpr listing::SteadyCounts kFittingCounts{0, 999'999, -999'999'999, 9'999'999'999};
-
-CountWidths WidthsOf(double files, double bytes) {
-  if (kFittingCounts.Hold(files, bytes)) return {};
-  return {output::FormatNumberField(files, kFilesPicture).size(),
-          output::FormatNumberField(bytes, kBytesPicture).size()};
-}
-
-// The counts around `value` whose texts have one width: all that fit (from `fit_min` to
-// `fit_max`), or, above them, those of as many whole digits, up to `limit` (rounding to
-// whole numbers keeps every count of such a band in it). False where none is told.
-bool BandOf(double value, double fit_min, double fit_max, double limit, double* low, double* high) {
-  if (value >= fit_min && value <= fit_max) {
-    *low = fit_min;
-    *high = fit_max;
-    return true;
-  }
-  if (value <= fit_max || value >= limit) return false;
-  double first = fit_max + 1;  // a power of ten
-  while (value >= first * 10) first *= 10;
-  *low = first;
-  *high = first * 10 - 1;
-  return true;
-}
-
-// The counts whose texts have the widths of those of `files` and `bytes`, for texts that
-// stay short of column 80: bytes of 11 digits at most, files of 15.
-listing::SteadyCounts SteadyAround(double files, double bytes) {
-  listing::SteadyCounts band;
-  const bool told = BandOf(files, kFittingCounts.files_min, kFittingCounts.files_max, 1e15,
-                           &band.files_min, &band.files_max) &&
-                    BandOf(bytes, kFittingCounts.bytes_min, kFittingCounts.bytes_max, 1e11,
-                           &band.bytes_min, &band.bytes_max);
-  return told ? band : listing::kNoSteadyCounts;
 }
 
 // The directory's counts on its table row. Of a run of shows whose texts have the same
@@ -140,11 +89,32 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
   CountWidths deferred_widths_;
 };
 
+// Takes the counts a thread made of the open listing ahead of the run when nothing can
+// differ from counting it here: the same file as when it was counted, counted whole, and
+// shows that all cover the same cells, so that only the last is ever seen. False, with
+// nothing shown, otherwise.
+bool TakeCountedAhead(Run& run, RowCounts& shown) {
+  if (!run.ahead) return false;
+  const std::optional<CountedAhead> counted = run.ahead->Take(
+      run.directories, run.dir.listing_name, [&run] { run.files.AtStepBoundary(); });
+  if (!counted || !counted->steady ||
+      !counted->stamp.Matches(run.files.StampOf(control::kListingChannel))) {
+    return false;
+  }
+  // A key pending is taken here, as at the listing's first read.
+  run.files.AtStepBoundary();
+  if (counted->shown) shown.Show(static_cast<double>(counted->files), counted->bytes);
+  run.counters.dir_files = static_cast<double>(counted->files);
+  run.counters.dir_bytes = counted->bytes;
+  return true;
+}
+
 // Counts the open listing. Its counts are shown after every search for the next file
 // line: one that found a file line, one that met the end of the listing after other
 // lines, and one that a failed read ended, which is reported first.
 void CountListing(Run& run) {
   RowCounts shown(run.screen);
+  if (TakeCountedAhead(run, shown)) return;
   listing::ListingCount count;
   count.SetSteady(kFittingCounts);
   count.sink = &shown;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "config/config_reader.h"
@@ -7,6 +8,7 @@
 #include "listing/counters.h"
 #include "output/colour_settings.h"
 #include "output/menu_box.h"
+#include "run/count_ahead.h"
 
 namespace kelvo::console {
 class Display;
@@ -60,6 +62,8 @@ struct Run {
   listing::Counters counters;  ///< files and bytes: directory, subtotals, totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish
   int directories = 0;         ///< directory lines handled
+
+  std::unique_ptr<CountAhead> ahead;  ///< counts the next listings, when started
 };
 
 }  // namespace kelvo::run

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "platform/file_system.h"
 #include "run/board_run.h"
 #include "support/fake_services.h"
 #include "support/fault_file_system.h"
@@ -78,6 +79,50 @@ TEST_F(RunTest, ALockedListingIsWaitedForAndThenCounted) {
   EXPECT_EQ(pause_.waits, (std::vector<int>{4, 4, 4}));
   EXPECT_TRUE(MenuSwapped());
   EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+}
+
+// A listing whose byte count gains a digit as it is counted: its shows change length.
+std::string GrowingListing() {
+  std::string bytes;
+  for (int i = 0; i < 11; ++i) bytes += "BIG" + std::to_string(i) + ".ZIP    999999999\r\n";
+  return bytes;
+}
+
+TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
+  board_.Write("BOARD.CFG",
+               "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,DIR2.LST,Second\r\n"
+               ";S\r\n3,DIR3.LST,Third\r\n4,NONE.LST,Missing\r\n5,DIR1.LST,Again\r\n");
+  board_.Write("DIR2.LST", GrowingListing());
+  board_.Write("DIR3.LST", Listing(9000, 7));
+  const auto run_board = [&](int ahead_workers) {
+    board_.Write("MENU.TXT", kInstalledMenu);
+    console::Screen screen;
+    Services services{files_, clock_, keyboard_, pause_, tone_};
+    services.ahead_files = [] { return platform::FileSystem::Create(); };
+    services.ahead_workers = ahead_workers;
+    RunKelvo({"BOARD.CFG", "/M"}, services, screen, display_);
+    std::string text;
+    for (int row = 1; row <= console::kRows; ++row) text += screen.RowText(row) + "\n";
+    return text + board_.Read("MENU.TXT");
+  };
+  // Which listings the threads count before the run gets to them varies from run to run;
+  // none may change a byte.
+  const std::string counted_here = run_board(0);
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(run_board(2), counted_here);
+}
+
+TEST_F(RunTest, AListingThePoolCouldNotCountIsCountedHere) {
+  Services services{files_, clock_, keyboard_, pause_, tone_};
+  services.ahead_files = [] {
+    auto files = std::make_unique<testing::FaultFileSystem>();
+    files->Fail(Op::kRead, "DIR1.LST", 57);
+    return files;
+  };
+  services.ahead_workers = 2;
+  RunKelvo({"BOARD.CFG", "/M"}, services, screen_, display_);
+  EXPECT_GT(files_.Calls(Op::kRead, "DIR1.LST"), 0);
+  EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
+  EXPECT_NE(board_.Read("MENU.TXT").find("      2    @X07            100"), std::string::npos);
 }
 
 TEST_F(RunTest, ALockedMenuAtTheFinishIsWaitedForAndThenRenamed) {

@@ -104,6 +104,7 @@ class FaultFileSystem : public platform::FileSystem {
       const platform::ErrorNumber real = inner_->Close();
       return injected ? injected : real;
     }
+    platform::FileStamp Stamp() const override { return inner_->Stamp(); }
 
    private:
     FaultFileSystem& owner_;

@@ -1,0 +1,214 @@
+#include "run/count_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
+
+#include "config/config_reader.h"
+#include "listing/counters.h"
+#include "listing/file_line.h"
+#include "run/count_widths.h"
+
+namespace kelvo::run {
+namespace {
+
+// Looks at the shows of a listing's counts as the table row would make them: steady as
+// long as every one has the text lengths of the first and stays short of column 80.
+class ShowWidths : public listing::CountSink {
+ public:
+  explicit ShowWidths(CountedAhead& counted) : counted_(counted) {}
+  listing::SteadyCounts Show(double files, double bytes) override {
+    const CountWidths widths = WidthsOf(files, bytes);
+    if (widths.ReachesLastColumn() || (counted_.shown && !(widths == first_))) {
+      counted_.steady = false;
+    }
+    if (!counted_.shown) first_ = widths;
+    counted_.shown = true;
+    return counted_.steady ? SteadyAround(files, bytes) : listing::kNoSteadyCounts;
+  }
+
+ private:
+  CountedAhead& counted_;
+  CountWidths first_;
+};
+
+// Keeps the first bytes of a configuration line, as the run reads it.
+class ConfigLineSink : public control::LineSink {
+ public:
+  explicit ConfigLineSink(std::string& line) : line_(line) {}
+  void Append(const char* data, std::size_t size) override {
+    const std::size_t room =
+        config::kConfigLineLimit - std::min(line_.size(), config::kConfigLineLimit);
+    line_.append(data, std::min(size, room));
+  }
+
+ private:
+  std::string& line_;
+};
+
+// Whether a further line can be read; false also after a failed read.
+bool HasLine(control::LineReader& reader, bool* failed) {
+  bool at_end = true;
+  if (reader.AtEnd(&at_end) != platform::kNoError) *failed = true;
+  return !*failed && !at_end;
+}
+
+}  // namespace
+
+bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
+                       CountedAhead* counted) {
+  ShowWidths shows(*counted);
+  listing::ListingCount count;
+  count.SetSteady(kFittingCounts);
+  count.sink = &shows;
+  bool failed = false;
+  while (HasLine(reader, &failed)) {
+    if (stop.load(std::memory_order_relaxed)) return false;
+    count = reader.TakeBufferedLines(std::move(count));
+    count.ShowNoted();
+    if (!HasLine(reader, &failed)) break;
+    // A line that runs over the end of the buffer.
+    std::string_view head;
+    std::size_t length = 0;
+    if (reader.ReadLineHead(listing::kFileLineHead, &head, &length) != platform::kNoError) {
+      return false;
+    }
+    count(head, length);
+    count.ShowNoted();
+  }
+  if (failed) return false;
+  count.ShowNoted();
+  if (count.searching) shows.Show(static_cast<double>(count.files), count.bytes);
+  counted->files = count.files;
+  counted->bytes = count.bytes;
+  return true;
+}
+
+CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& config_name,
+                       int workers) {
+  config_files_ = make_files();
+  std::unique_ptr<platform::RawFile> config;
+  if (!config_files_ || config_files_->OpenRead(config_name, &config) != platform::kNoError) {
+    return;  // nothing to count ahead: the run counts every listing itself
+  }
+  config_.Attach(std::move(config));
+  for (int i = 0; i < workers; ++i) {
+    worker_files_.push_back(make_files());
+    if (!worker_files_.back()) break;
+    threads_.emplace_back([this, &files = *worker_files_.back()] { Work(files); });
+  }
+}
+
+CountAhead::~CountAhead() { Stop(); }
+
+int CountAhead::WorkersFor(unsigned cores) {
+  if (cores < 3) return 0;
+  return static_cast<int>(std::min(cores - 1, 4u));
+}
+
+void CountAhead::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.store(true, std::memory_order_relaxed);
+  changed_.notify_all();
+  for (std::thread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+  threads_.clear();
+  if (std::unique_ptr<platform::RawFile> config = config_.Detach()) (void)config->Close();
+}
+
+bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
+  while (!config_done_) {
+    bool failed = false;
+    if (!HasLine(config_, &failed)) break;
+    std::string line;
+    ConfigLineSink sink(line);
+    if (config_.ReadLine(sink) != platform::kNoError) break;
+    // The board's name and the header paths come first.
+    if (++lines_read_ <= 2) continue;
+    if (config::KindOfConfigLine(line) != config::ConfigLineKind::kDirectory) continue;
+    config::DirectoryLine dir;
+    // A line that cannot be split ends the run there.
+    if (config::SplitDirectoryLine(line, dir) != platform::kNoError) break;
+    *listing_name = std::move(dir.listing_name);
+    return true;
+  }
+  config_done_ = true;
+  return false;
+}
+
+bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, Job* job) {
+  while (true) {
+    changed_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
+    if (stopping_ || !ReadDirectoryLine(&job->name)) {
+      changed_.notify_all();
+      return false;
+    }
+    job->ordinal = next_ordinal_++;
+    changed_.notify_all();
+    if (job->ordinal > asked_) break;  // lines the run has passed are left to it
+  }
+  slots_[job->ordinal].name = job->name;
+  return true;
+}
+
+void CountAhead::Work(platform::FileSystem& files) {
+  control::LineReader reader(64 * 1024);
+  std::unique_lock lock(mutex_);
+  Job job;
+  while (NextJob(lock, &job)) {
+    lock.unlock();
+    CountedAhead counted;
+    bool counted_whole = false;
+    try {
+      std::unique_ptr<platform::RawFile> file;
+      if (files.OpenRead(job.name, &file) == platform::kNoError) {
+        counted.stamp = file->Stamp();
+        reader.Attach(std::move(file));
+        counted_whole = counted.stamp.known && CountListingAhead(reader, stop_, &counted);
+        if (std::unique_ptr<platform::RawFile> done = reader.Detach()) (void)done->Close();
+      }
+    } catch (...) {
+      counted_whole = false;  // the run counts it itself
+    }
+    lock.lock();
+    if (auto slot = slots_.find(job.ordinal); slot != slots_.end()) {
+      slot->second.done = true;
+      if (counted_whole) slot->second.counts = counted;
+    }
+    changed_.notify_all();
+  }
+}
+
+void CountAhead::AwaitBegun(int ordinal) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] {
+    return stopping_ || config_done_ || threads_.empty() || next_ordinal_ > ordinal;
+  });
+}
+
+std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name,
+                                             const std::function<void()>& waiting) {
+  std::unique_lock lock(mutex_);
+  asked_ = std::max(asked_, ordinal);
+  slots_.erase(slots_.begin(), slots_.lower_bound(ordinal));
+  changed_.notify_all();
+  auto slot = slots_.find(ordinal);
+  if (slot == slots_.end()) return std::nullopt;
+  while (!slot->second.done) {
+    if (changed_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
+      lock.unlock();
+      waiting();
+      lock.lock();
+    }
+  }
+  std::optional<CountedAhead> counts;
+  if (slot->second.name == name) counts = slot->second.counts;
+  slots_.erase(slot);
+  return counts;
+}
+
+}  // namespace kelvo::run

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/line_reader.h"
+#include "platform/file_system.h"
+
+namespace kelvo::run {
+
+/// The counts of one listing made off the run, and what the run needs to tell whether
+/// they are the ones it would make itself.
+struct CountedAhead {
+  platform::FileStamp stamp;  ///< the listing as it was opened for the count
+  std::uint64_t files = 0;
+  double bytes = 0;
+  bool shown = false;  ///< the counts were shown at least once
+  bool steady = true;  ///< every show had the text lengths of the last, short of column 80
+};
+
+/// Counts the listing attached to `reader` as the run does, the shows of its counts
+/// looked at but made nowhere; false when a read fails or `stop` is set meanwhile.
+bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
+                       CountedAhead* counted);
+
+/// A small pool of threads that count the listings of a configuration's directory lines
+/// ahead of the run, each through a file system of its own, a few lines ahead at most.
+class CountAhead {
+ public:
+  /// Makes a file system for one thread.
+  using FileSystemMaker = std::function<std::unique_ptr<platform::FileSystem>()>;
+
+  /// Starts `workers` threads on the configuration `config_name`.
+  CountAhead(const FileSystemMaker& make_files, const std::string& config_name, int workers);
+  /// Stops and joins the threads.
+  ~CountAhead();
+  CountAhead(const CountAhead&) = delete;
+  CountAhead& operator=(const CountAhead&) = delete;
+
+  /// The threads to start on a machine of `cores` cores: none below three.
+  static int WorkersFor(unsigned cores);
+
+  /// The counts of the listing of directory line `ordinal` (from 1) when a thread counted
+  /// it under the name `name`. A count under way is waited for, with `waiting` called
+  /// every few milliseconds meanwhile (it may throw); a line not yet begun is never
+  /// begun. Nothing when there are no counts to take. The lines before `ordinal` are
+  /// given up.
+  std::optional<CountedAhead> Take(int ordinal, const std::string& name,
+                                   const std::function<void()>& waiting);
+  /// Waits until a thread has begun directory line `ordinal`, or none will.
+  void AwaitBegun(int ordinal);
+  /// Stops the threads and joins them; nothing is counted afterwards.
+  void Stop();
+
+ private:
+  struct Job {
+    int ordinal = 0;
+    std::string name;
+  };
+  struct Slot {
+    std::string name;
+    bool done = false;
+    std::optional<CountedAhead> counts;
+  };
+
+  /// Claims the next directory line to count, waiting while it is too far ahead; false
+  /// when there is none or the pool stops. Called with `lock` held.
+  bool NextJob(std::unique_lock<std::mutex>& lock, Job* job);
+  /// Reads the configuration up to its next directory line; false at its end.
+  bool ReadDirectoryLine(std::string* listing_name);
+  /// One thread's work, through `files`.
+  void Work(platform::FileSystem& files);
+
+  static constexpr int kLinesAhead = 8;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<bool> stop_{false};
+  bool stopping_ = false;
+  std::unique_ptr<platform::FileSystem> config_files_;
+  control::LineReader config_{64 * 1024};
+  int lines_read_ = 0;    // configuration lines read
+  int next_ordinal_ = 1;  // the directory line to be read next
+  int asked_ = 0;         // the last directory line the run asked for
+  bool config_done_ = false;
+  std::map<int, Slot> slots_;  // lines claimed and not yet taken
+  std::vector<std::unique_ptr<platform::FileSystem>> worker_files_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace kelvo::run

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+
+#include "console/screen.h"
+#include "listing/counters.h"
+
+namespace kelvo::run {
+
+/// Where a directory's counts stand on its table row, and their pictures.
+inline constexpr int kFilesColumn = 57;
+inline constexpr int kBytesColumn = 65;
+inline constexpr const char* kFilesPicture = "###,###";
+inline constexpr const char* kBytesPicture = "#,###,###,###";
+
+/// The lengths of the two count texts of a table row.
+struct CountWidths {
+  std::size_t files = 7;
+  std::size_t bytes = 13;
+  bool operator==(const CountWidths&) const = default;
+  /// True when the byte count runs on to column 80 or past it, into the next row.
+  bool ReachesLastColumn() const {
+    return kBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
+  }
+};
+
+/// The counts that fit their pictures, whose texts have the pictures' widths (files are
+/// never negative).
+inline constexpr listing::SteadyCounts kFittingCounts{0, 999'999, -999'999'999, 9'999'999'999};
+
+/// The widths of the texts of `files` and `bytes`.
+CountWidths WidthsOf(double files, double bytes);
+
+/// The counts whose texts have the widths of those of `files` and `bytes`, for texts that
+/// stay short of column 80: bytes of 11 digits at most, files of 15.
+listing::SteadyCounts SteadyAround(double files, double bytes);
+
+}  // namespace kelvo::run
