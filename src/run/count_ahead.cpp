@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string_view>
+#include <system_error>
 
 #include "config/config_reader.h"
 #include "listing/counters.h"
@@ -95,7 +96,11 @@ CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& con
   for (int i = 0; i < workers; ++i) {
     worker_files_.push_back(make_files());
     if (!worker_files_.back()) break;
-    threads_.emplace_back([this, &files = *worker_files_.back()] { Work(files); });
+    try {
+      threads_.emplace_back([this, &files = *worker_files_.back()] { Work(files); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads, or none: the run counts what they do not
+    }
   }
 }
 
@@ -143,8 +148,12 @@ bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
 bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, Job* job) {
   while (true) {
     changed_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
-    if (stopping_ || !ReadDirectoryLine(&job->name)) {
+    if (stopping_) return false;
+    if (!ReadDirectoryLine(&job->name)) {
       changed_.notify_all();
+      // Idle until the pool stops: a thread is only ever ended by Stop(), which joins it,
+      // and a process ended at once (a second termination signal) leaves none unjoined.
+      changed_.wait(lock, [this] { return stopping_; });
       return false;
     }
     job->ordinal = next_ordinal_++;
