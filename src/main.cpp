@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/make_display.h"
@@ -12,6 +11,7 @@
 #include "control/program_options.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
+#include "platform/cores.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
@@ -40,7 +40,7 @@ int Run(const kelvo::control::ProgramOptions& options) {
   console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };
-  services.ahead_workers = run::CountAhead::WorkersFor(std::thread::hardware_concurrency());
+  services.ahead_workers = run::CountAhead::WorkersFor(platform::UsableCores());
   const run::RunOutcome outcome = run::RunKelvo(options.dos_tail, services, screen, *shown.display);
   return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
 }

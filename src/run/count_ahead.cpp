@@ -25,7 +25,7 @@ class ShowWidths : public listing::CountSink {
     }
     if (!counted_.shown) first_ = widths;
     counted_.shown = true;
-    return counted_.steady ? SteadyAround(files, bytes) : listing::kNoSteadyCounts;
+    return widths.ReachesLastColumn() ? listing::kNoSteadyCounts : SteadyAround(files, bytes);
   }
 
  private:
@@ -64,7 +64,8 @@ bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& sto
   count.sink = &shows;
   bool failed = false;
   while (HasLine(reader, &failed)) {
-    if (stop.load(std::memory_order_relaxed)) return false;
+    // Counts that are not steady are of no use to the run: it counts such a listing itself.
+    if (stop.load(std::memory_order_relaxed) || !counted->steady) return false;
     count = reader.TakeBufferedLines(std::move(count));
     count.ShowNoted();
     if (!HasLine(reader, &failed)) break;
@@ -82,7 +83,7 @@ bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& sto
   if (count.searching) shows.Show(static_cast<double>(count.files), count.bytes);
   counted->files = count.files;
   counted->bytes = count.bytes;
-  return true;
+  return counted->steady;
 }
 
 CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& config_name,
@@ -199,7 +200,7 @@ void CountAhead::AwaitBegun(int ordinal) {
   });
 }
 
-std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name,
+std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name, bool wait,
                                              const std::function<void()>& waiting) {
   std::unique_lock lock(mutex_);
   asked_ = std::max(asked_, ordinal);
@@ -207,6 +208,10 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
   changed_.notify_all();
   auto slot = slots_.find(ordinal);
   if (slot == slots_.end()) return std::nullopt;
+  if (!slot->second.done && !wait) {
+    slots_.erase(slot);
+    return std::nullopt;
+  }
   while (!slot->second.done) {
     if (changed_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
       lock.unlock();

@@ -28,7 +28,8 @@ struct CountedAhead {
 };
 
 /// Counts the listing attached to `reader` as the run does, the shows of its counts
-/// looked at but made nowhere; false when a read fails or `stop` is set meanwhile.
+/// looked at but made nowhere; false when a read fails, `stop` is set meanwhile or the
+/// counts are found not steady (then the counting stops there).
 bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
                        CountedAhead* counted);
 
@@ -50,11 +51,11 @@ class CountAhead {
   static int WorkersFor(unsigned cores);
 
   /// The counts of the listing of directory line `ordinal` (from 1) when a thread counted
-  /// it under the name `name`. A count under way is waited for, with `waiting` called
-  /// every few milliseconds meanwhile (it may throw); a line not yet begun is never
-  /// begun. Nothing when there are no counts to take. The lines before `ordinal` are
-  /// given up.
-  std::optional<CountedAhead> Take(int ordinal, const std::string& name,
+  /// it under the name `name`. A count under way is waited for when `wait` says so, with
+  /// `waiting` called every few milliseconds meanwhile (it may throw), and else given up;
+  /// a line not yet begun is never begun. Nothing when there are no counts to take. The
+  /// lines before `ordinal` are given up.
+  std::optional<CountedAhead> Take(int ordinal, const std::string& name, bool wait,
                                    const std::function<void()>& waiting);
   /// Waits until a thread has begun directory line `ordinal`, or none will.
   void AwaitBegun(int ordinal);

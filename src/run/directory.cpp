@@ -1,5 +1,6 @@
 #include "run/directory.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -89,16 +90,21 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
   CountWidths deferred_widths_;
 };
 
+constexpr std::uint64_t kWaitedForBytes = 64 * 1024;
+
 // Takes the counts a thread made of the open listing ahead of the run when nothing can
 // differ from counting it here: the same file as when it was counted, counted whole, and
 // shows that all cover the same cells, so that only the last is ever seen. False, with
 // nothing shown, otherwise.
 bool TakeCountedAhead(Run& run, RowCounts& shown) {
   if (!run.ahead) return false;
-  const std::optional<CountedAhead> counted = run.ahead->Take(
-      run.directories, run.dir.listing_name, [&run] { run.files.AtStepBoundary(); });
-  if (!counted || !counted->steady ||
-      !counted->stamp.Matches(run.files.StampOf(control::kListingChannel))) {
+  // A listing of one read buffer or less is counted here sooner than a thread wakes the
+  // run: only a bigger one is waited for.
+  const platform::FileStamp opened = run.files.StampOf(control::kListingChannel);
+  const std::optional<CountedAhead> counted =
+      run.ahead->Take(run.directories, run.dir.listing_name, opened.size > kWaitedForBytes,
+                      [&run] { run.files.AtStepBoundary(); });
+  if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
     return false;
   }
   // A key pending is taken here, as at the listing's first read.

@@ -69,7 +69,8 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
   for (std::size_t i = 0; i < listings.size(); ++i) {
     const std::string name = "L" + std::to_string(i + 1) + ".LST";
     pool.AwaitBegun(static_cast<int>(i + 1));
-    const std::optional<CountedAhead> counted = pool.Take(static_cast<int>(i + 1), name, no_wait_);
+    const std::optional<CountedAhead> counted =
+        pool.Take(static_cast<int>(i + 1), name, true, no_wait_);
     if (i < cases.size() && cases[i].listing == "missing") {
       EXPECT_FALSE(counted) << name;
       continue;
@@ -85,17 +86,15 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
   }
 }
 
-TEST_F(CountAheadTest, CountsWhoseTextsChangeLengthAreNotSteady) {
+TEST_F(CountAheadTest, CountsWhoseTextsChangeLengthAreNotHandedOver) {
   // Eleven sizes of 999,999,999 pass 9,999,999,999 bytes: the count's text grows a digit.
   std::string growing;
   for (int i = 0; i < 11; ++i) growing += "BIG" + std::to_string(i) + ".ZIP    999999999\r\n";
   WriteBoard({growing, Listing(2, 999999999)});
   CountAhead pool(Files(), "BOARD.CFG", 2);
   pool.AwaitBegun(2);
-  const std::optional<CountedAhead> grown = pool.Take(1, "L1.LST", no_wait_);
-  ASSERT_TRUE(grown);
-  EXPECT_FALSE(grown->steady);
-  const std::optional<CountedAhead> fitting = pool.Take(2, "L2.LST", no_wait_);
+  EXPECT_FALSE(pool.Take(1, "L1.LST", true, no_wait_));
+  const std::optional<CountedAhead> fitting = pool.Take(2, "L2.LST", true, no_wait_);
   ASSERT_TRUE(fitting);
   EXPECT_TRUE(fitting->steady);
 }
@@ -104,10 +103,10 @@ TEST_F(CountAheadTest, HandsOverNothingForAnotherNameOrALineAlreadyPassed) {
   WriteBoard({Listing(1, 1), Listing(2, 2), Listing(3, 3)});
   CountAhead pool(Files(), "BOARD.CFG", 2);
   pool.AwaitBegun(3);
-  EXPECT_FALSE(pool.Take(2, "OTHER.LST", no_wait_));
-  EXPECT_FALSE(pool.Take(1, "L1.LST", no_wait_));  // given up when line 2 was asked for
-  EXPECT_TRUE(pool.Take(3, "L3.LST", no_wait_));
-  EXPECT_FALSE(pool.Take(4, "L4.LST", no_wait_));  // no such line
+  EXPECT_FALSE(pool.Take(2, "OTHER.LST", true, no_wait_));
+  EXPECT_FALSE(pool.Take(1, "L1.LST", true, no_wait_));  // given up when line 2 was asked for
+  EXPECT_TRUE(pool.Take(3, "L3.LST", true, no_wait_));
+  EXPECT_FALSE(pool.Take(4, "L4.LST", true, no_wait_));  // no such line
 }
 
 TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
@@ -129,10 +128,10 @@ TEST_F(CountAheadTest, StopsPromptlyWithListingsStillToCount) {
   {
     CountAhead pool(Files(), "BOARD.CFG", 3);
     pool.AwaitBegun(1);
-    EXPECT_TRUE(pool.Take(1, "L1.LST", no_wait_));
+    EXPECT_TRUE(pool.Take(1, "L1.LST", true, no_wait_));
   }  // joins here, with the threads mid-way
   CountAhead no_config(Files(), "NONE.CFG", 2);
-  EXPECT_FALSE(no_config.Take(1, "L1.LST", no_wait_));
+  EXPECT_FALSE(no_config.Take(1, "L1.LST", true, no_wait_));
   EXPECT_EQ(CountAhead::WorkersFor(2), 0);
   EXPECT_GE(CountAhead::WorkersFor(8), 2);
 }
