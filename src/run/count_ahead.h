@@ -17,6 +17,10 @@
 
 namespace kelvo::run {
 
+/// A listing of this size or less is counted by the run sooner than a thread could hand
+/// its counts over: the run does not wait for one.
+inline constexpr std::uint64_t kSmallListingBytes = 64 * 1024;
+
 /// The counts of one listing made off the run, and what the run needs to tell whether
 /// they are the ones it would make itself.
 struct CountedAhead {

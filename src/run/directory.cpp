@@ -90,7 +90,7 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
   CountWidths deferred_widths_;
 };
 
-constexpr std::uint64_t kWaitedForBytes = 64 * 1024;
+constexpr int kSmallListingsToStop = 8;
 
 // Takes the counts a thread made of the open listing ahead of the run when nothing can
 // differ from counting it here: the same file as when it was counted, counted whole, and
@@ -101,8 +101,16 @@ bool TakeCountedAhead(Run& run, RowCounts& shown) {
   // A listing of one read buffer or less is counted here sooner than a thread wakes the
   // run: only a bigger one is waited for.
   const platform::FileStamp opened = run.files.StampOf(control::kListingChannel);
+  // On a board of small listings the threads only slow the run down (each listing is
+  // opened twice, at once): after a few in a row they are stopped for the rest of it.
+  run.small_listings_in_a_row =
+      opened.size > kSmallListingBytes ? 0 : run.small_listings_in_a_row + 1;
+  if (run.small_listings_in_a_row >= kSmallListingsToStop) {
+    run.ahead.reset();
+    return false;
+  }
   const std::optional<CountedAhead> counted =
-      run.ahead->Take(run.directories, run.dir.listing_name, opened.size > kWaitedForBytes,
+      run.ahead->Take(run.directories, run.dir.listing_name, opened.size > kSmallListingBytes,
                       [&run] { run.files.AtStepBoundary(); });
   if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
     return false;

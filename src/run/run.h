@@ -64,6 +64,7 @@ struct Run {
   int directories = 0;         ///< directory lines handled
 
   std::unique_ptr<CountAhead> ahead;  ///< counts the next listings, when started
+  int small_listings_in_a_row = 0;    ///< listings of one read buffer or less, in a row
 };
 
 }  // namespace kelvo::run
