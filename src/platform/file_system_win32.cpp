@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -38,8 +39,24 @@ class ReadingFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
-  // Not told here: a listing counted ahead is never taken, and the run counts it itself.
-  FileStamp Stamp() const override { return {}; }
+  // The volume and file index are the file's identity; the write time is in 100 ns units.
+  FileStamp Stamp() const override {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!handle_.ok() || !::GetFileInformationByHandle(handle_.get(), &info)) return {};
+    const auto join = [](DWORD high, DWORD low) {
+      return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    const std::uint64_t written =
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+    stamp.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+    stamp.modified_seconds = static_cast<std::int64_t>(written / 10000000);
+    stamp.modified_nanoseconds = static_cast<std::int64_t>(written % 10000000) * 100;
+    return stamp;
+  }
 
   ErrorNumber Close() override {
     if (!handle_.ok()) return kNoError;
