@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kelvo::control {
 namespace {
 
@@ -11,6 +13,9 @@ struct TailCase {
   const char* conference_code;
   bool menu_only, backup, skip_swap;
 };
+
+// A case is named by its tail, so that its test has the same name in every build.
+void PrintTo(const TailCase& c, std::ostream* out) { *out << "[" << c.raw << "]"; }
 
 class CommandTailTest : public ::testing::TestWithParam<TailCase> {};
 

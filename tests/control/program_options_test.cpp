@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace kelvo::control {
 namespace {
 
@@ -11,6 +13,11 @@ struct OptionsCase {
   bool exit_status;
   std::vector<std::string> dos_tail;
 };
+
+// A case is named by its arguments, so that its test has the same name in every build.
+void PrintTo(const OptionsCase& c, std::ostream* out) {
+  for (const std::string& argument : c.arguments) *out << "[" << argument << "]";
+}
 
 class ProgramOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct OutcomeCase {
   int status;
   const char* last_line;
 };
+
+// A case is named by its name, so that its test has the same name in every build.
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
 
 class OutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
