@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/keyboard.h"
+
 namespace kelvo::platform {
 
 /// What a keyboard's reader thread hands to the run: trapped Esc presses, lock presses,
@@ -19,6 +21,17 @@ class KeyPresses {
 
   /// True once for every trapped Esc since the last call; cheap when there was none.
   bool TakeEscape() { return escape_.load(std::memory_order_relaxed) && escape_.exchange(false); }
+  /// True once for every stop since the last call: a termination request (`requested`,
+  /// whose cause `request_cause()` tells) or a trapped Esc; a request wins. `*cause` is set
+  /// to what stopped the run.
+  bool TakeStop(bool requested, StopCause (*request_cause)(), StopCause* cause) {
+    const bool esc = TakeEscape();
+    if (requested)
+      *cause = request_cause();
+    else if (esc)
+      *cause = StopCause::kEscape;
+    return requested || esc;
+  }
   /// True once for every lock press since the last call; cheap when there was none.
   bool TakeLockPress() {
     return lock_press_.load(std::memory_order_relaxed) && lock_press_.exchange(false);

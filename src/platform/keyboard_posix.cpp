@@ -267,13 +267,7 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   bool TakeEscape() override {
-    const bool esc = presses_.TakeEscape();
-    if (signals_.Take()) {
-      cause_ = TerminationSignals::LastCause();
-      return true;
-    }
-    if (esc) cause_ = StopCause::kEscape;
-    return esc;
+    return presses_.TakeStop(signals_.Take(), &TerminationSignals::LastCause, &cause_);
   }
   StopCause taken_stop_cause() const override { return cause_; }
 

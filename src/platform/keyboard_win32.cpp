@@ -201,13 +201,7 @@ class ConsoleKeyboard final : public Keyboard {
   ConsoleKeyboard& operator=(const ConsoleKeyboard&) = delete;
 
   bool TakeEscape() override {
-    const bool esc = presses_.TakeEscape();
-    if (requests_.Take()) {
-      cause_ = TerminationRequests::LastCause();
-      return true;
-    }
-    if (esc) cause_ = StopCause::kEscape;
-    return esc;
+    return presses_.TakeStop(requests_.Take(), &TerminationRequests::LastCause, &cause_);
   }
   StopCause taken_stop_cause() const override { return cause_; }
 
