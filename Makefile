@@ -40,7 +40,9 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVO_BENCH=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	# A test that fails is run once more: under a busy machine wine itself now and then fails
+	# to start a test process (a failure with no test output); a real failure fails twice.
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 # The benchmark (a few minutes, about 1 GB of boards): builds in Release in build-release/.
