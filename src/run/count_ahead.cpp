@@ -13,24 +13,26 @@
 namespace kelvo::run {
 namespace {
 
-// Looks at the shows of a listing's counts as the table row would make them: steady as
-// long as every one has the text lengths of the first and stays short of column 80.
+// Looks at the shows of a listing's counts as the table row would make them. Each show
+// writes its two texts from the same columns as the one before, so when no text is ever
+// shorter than the one before it and none reaches column 80, the last show covers every
+// cell that an earlier one wrote: the row ends as if only the last had been made.
 class ShowWidths : public listing::CountSink {
  public:
   explicit ShowWidths(CountedAhead& counted) : counted_(counted) {}
   listing::SteadyCounts Show(double files, double bytes) override {
     const CountWidths widths = WidthsOf(files, bytes);
-    if (widths.ReachesLastColumn() || (counted_.shown && !(widths == first_))) {
+    if (widths.ReachesLastColumn() || (counted_.shown && widths.Narrower(last_))) {
       counted_.steady = false;
     }
-    if (!counted_.shown) first_ = widths;
+    last_ = widths;
     counted_.shown = true;
     return widths.ReachesLastColumn() ? listing::kNoSteadyCounts : SteadyAround(files, bytes);
   }
 
  private:
   CountedAhead& counted_;
-  CountWidths first_;
+  CountWidths last_;
 };
 
 // Keeps the first bytes of a configuration line, as the run reads it.

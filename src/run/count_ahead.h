@@ -28,7 +28,9 @@ struct CountedAhead {
   std::uint64_t files = 0;
   double bytes = 0;
   bool shown = false;  ///< the counts were shown at least once
-  bool steady = true;  ///< every show had the text lengths of the last, short of column 80
+  /// No show's text was shorter than the one before it and none reached column 80: the
+  /// last show covers the cells of all the others.
+  bool steady = true;
 };
 
 /// Counts the listing attached to `reader` as the run does, the shows of its counts

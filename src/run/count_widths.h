@@ -18,6 +18,10 @@ struct CountWidths {
   std::size_t files = 7;
   std::size_t bytes = 13;
   bool operator==(const CountWidths&) const = default;
+  /// True when either text is shorter than that of `other`.
+  bool Narrower(const CountWidths& other) const {
+    return files < other.files || bytes < other.bytes;
+  }
   /// True when the byte count runs on to column 80 or past it, into the next row.
   bool ReachesLastColumn() const {
     return kBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;

@@ -94,8 +94,8 @@ constexpr int kSmallListingsToStop = 8;
 
 // Takes the counts a thread made of the open listing ahead of the run when nothing can
 // differ from counting it here: the same file as when it was counted, counted whole, and
-// shows that all cover the same cells, so that only the last is ever seen. False, with
-// nothing shown, otherwise.
+// shows each of which covers the cells of the one before, so that the row ends as the
+// last show leaves it. False, with nothing shown, otherwise.
 bool TakeCountedAhead(Run& run, RowCounts& shown) {
   if (!run.ahead) return false;
   // A listing of one read buffer or less is counted here sooner than a thread wakes the

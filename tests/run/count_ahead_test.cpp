@@ -86,17 +86,40 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
   }
 }
 
-TEST_F(CountAheadTest, CountsWhoseTextsChangeLengthAreNotHandedOver) {
-  // Eleven sizes of 999,999,999 pass 9,999,999,999 bytes: the count's text grows a digit.
-  std::string growing;
-  for (int i = 0; i < 11; ++i) growing += "BIG" + std::to_string(i) + ".ZIP    999999999\r\n";
-  WriteBoard({growing, Listing(2, 999999999)});
+// A file line, then a million empty lines, each a file of no bytes.
+std::string FilesPastAMillion() {
+  std::string listing = Listing(1, 9);
+  for (int i = 0; i < 1'000'000; ++i) listing += "\r\n";
+  return listing;
+}
+
+// Counts on their table row, one listing each: handed over while every show covers the
+// cells of the one before, which no shorter text and none reaching column 80 does.
+TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
+  struct Case {
+    const char* what;
+    std::string listing;
+    bool handed_over;
+  };
+  const std::vector<Case> cases = {
+      {"bytes past 9,999,999,999", Listing(11, 999999999), true},
+      {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), false},
+      {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999),
+       false},
+      {"files past 999,999", FilesPastAMillion(), true},
+      {"fitting counts", Listing(2, 999999999), true},
+  };
+  std::vector<std::string> listings;
+  for (const Case& c : cases) listings.push_back(c.listing);
+  WriteBoard(listings);
   CountAhead pool(Files(), "BOARD.CFG", 2);
-  pool.AwaitBegun(2);
-  EXPECT_FALSE(pool.Take(1, "L1.LST", true, no_wait_));
-  const std::optional<CountedAhead> fitting = pool.Take(2, "L2.LST", true, no_wait_);
-  ASSERT_TRUE(fitting);
-  EXPECT_TRUE(fitting->steady);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const int ordinal = static_cast<int>(i + 1);
+    pool.AwaitBegun(ordinal);
+    const std::optional<CountedAhead> counted =
+        pool.Take(ordinal, "L" + std::to_string(ordinal) + ".LST", true, no_wait_);
+    EXPECT_EQ(counted.has_value(), cases[i].handed_over) << cases[i].what;
+  }
 }
 
 TEST_F(CountAheadTest, HandsOverNothingForAnotherNameOrALineAlreadyPassed) {

@@ -81,19 +81,20 @@ TEST_F(RunTest, ALockedListingIsWaitedForAndThenCounted) {
   EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
 }
 
-// A listing whose byte count gains a digit as it is counted: its shows change length.
-std::string GrowingListing() {
-  std::string bytes;
-  for (int i = 0; i < 11; ++i) bytes += "BIG" + std::to_string(i) + ".ZIP    999999999\r\n";
-  return bytes;
-}
-
 TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
+  // Listings whose count texts keep one length, grow (bytes past 9,999,999,999, files past
+  // 999,999), run on to column 80, and grow and then shrink again.
+  std::string million_files = Listing(1, 9);
+  for (int i = 0; i < 1'000'000; ++i) million_files += "\r\n";
   board_.Write("BOARD.CFG",
                "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,DIR2.LST,Second\r\n"
-               ";S\r\n3,DIR3.LST,Third\r\n4,NONE.LST,Missing\r\n5,DIR1.LST,Again\r\n");
-  board_.Write("DIR2.LST", GrowingListing());
+               ";S\r\n3,DIR3.LST,Third\r\n4,NONE.LST,Missing\r\n5,DIR1.LST,Again\r\n"
+               "6,DIR6.LST,Wraps\r\n7,DIR7.LST,Shrinks\r\n8,DIR8.LST,Million\r\n");
+  board_.Write("DIR2.LST", Listing(11, 999999999));
   board_.Write("DIR3.LST", Listing(9000, 7));
+  board_.Write("DIR6.LST", Listing(2000, 999999999));  // past 1e12: wraps
+  board_.Write("DIR7.LST", Listing(12, -99999999) + Listing(3, 999999999));
+  board_.Write("DIR8.LST", million_files);
   const auto run_board = [&](int ahead_workers) {
     board_.Write("MENU.TXT", kInstalledMenu);
     console::Screen screen;
@@ -101,9 +102,18 @@ TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
     services.ahead_files = [] { return platform::FileSystem::Create(); };
     services.ahead_workers = ahead_workers;
     RunKelvo({"BOARD.CFG", "/M"}, services, screen, display_);
-    std::string text;
-    for (int row = 1; row <= console::kRows; ++row) text += screen.RowText(row) + "\n";
-    return text + board_.Read("MENU.TXT");
+    // Every cell, its colours too, and the cursor.
+    std::string cells;
+    for (int row = 1; row <= console::kRows; ++row) {
+      for (int column = 1; column <= console::kColumns; ++column) {
+        const console::Cell& cell = screen.At(row, column);
+        cells += {static_cast<char>(cell.byte), static_cast<char>('A' + cell.foreground),
+                  static_cast<char>('a' + cell.background)};
+      }
+      cells += "\n";
+    }
+    cells += std::to_string(screen.row()) + "," + std::to_string(screen.column()) + "\n";
+    return cells + board_.Read("MENU.TXT");
   };
   // Which listings the threads count before the run gets to them varies from run to run;
   // none may change a byte.
