@@ -104,8 +104,7 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
   const std::vector<Case> cases = {
       {"bytes past 9,999,999,999", Listing(11, 999999999), true},
       {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), false},
-      {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999),
-       false},
+      {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999), false},
       {"files past 999,999", FilesPastAMillion(), true},
       {"fitting counts", Listing(2, 999999999), true},
   };
