@@ -19,7 +19,9 @@
 # missing ones with apt-get when it runs as root. The table is also written to
 # results.txt in the scratch directory. The system calls a listing costs come from
 # `strace -c` (where installed). The exit status is 0 whenever the run completed, whatever
-# the ratios, unless --check is given.
+# the ratios, unless --check is given. Rows that say "one core" hold Kelvo and the baseline
+# to one core with taskset, so that Kelvo counts every listing itself; rows that say how
+# many cores let it count listings ahead on threads.
 set -euo pipefail
 export LC_ALL=C
 
@@ -286,13 +288,13 @@ missed() {
 # against a baseline on the same files.
 compare() {
   local board=$1 what=$2 dir=$3 args=$4 base=$5 command=$6 target=$7 kt bt rss r
-  kt=$(measure "$dir" "$K $args")
-  bt=$(measure "$dir" "$command")
+  kt=$(measure "$dir" "$PIN$K $args")
+  bt=$(measure "$dir" "$PIN$command")
   [ -f "$dir/MENU.TXT" ] || { note "Kelvo wrote no menu in $dir"; exit 1; }
   # shellcheck disable=SC2086  # the arguments are words
   rss=$(peak_rss "$dir" $args)
   r=$(ratio "${kt%% *}" "${bt%% *}")
-  if [ "$target" = "RSS only" ]; then
+  if [ "$target" = "RSS only" ] || [ "$target" = info ]; then
     row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "$target" "" "$rss"
   else
     row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "<= $target" \
@@ -300,9 +302,30 @@ compare() {
   fi
 }
 
+# on_one_core COMPARE-ARGS...: compare, with Kelvo and the baseline both held to one core
+# (so that Kelvo counts every listing itself); the row's text says which.
+on_one_core() {
+  local what=$2
+  if [ -z "$ONE_CORE" ]; then
+    compare "$1" "$what, one core: no taskset" "${@:3}"
+    return
+  fi
+  PIN="$ONE_CORE " compare "$1" "$what, one core" "${@:3}"
+}
+
+# on_all_cores COMPARE-ARGS... TARGET: compare on every usable core, where Kelvo counts
+# listings ahead on threads; TARGET holds where at least five cores are usable (four
+# threads and the run), and the row is for information elsewhere.
+on_all_cores() {
+  local target=${*: -1}
+  [ "$CORES" -ge 5 ] || target=info
+  compare "$1" "$2, $CORES cores" "${@:3:$#-3}" "$target"
+}
+
 bench_big() {
   local dir=$SCRATCH/big
-  compare 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.5
+  on_one_core 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.5
+  on_all_cores 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.0
   compare 1 "/B copy and count" "$dir" "CONF001.CFG /B" cat \
     'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done' 1.5
 }
@@ -310,7 +333,9 @@ bench_big() {
 # bench_files BOARD NAME TEXT: a board of many listings of one size, counted with /M (the
 # header files are the same few hundred bytes whatever a listing holds).
 bench_files() {
-  compare "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" 1.2
+  on_one_core "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" 1.2
+  on_all_cores "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" \
+    info
 }
 
 # syscalls DIR ARGS...: the system calls of one run of Kelvo in DIR (strace -c, all threads).
@@ -367,7 +392,9 @@ bench_edge() {
   local dir=$SCRATCH/edge
   compare "$1" "one line of $LINE_TEXT, no line end" "$dir" CONF002.CFG "wc -l" \
     "wc -l lists/LONGLINE.LST" "RSS only"
-  compare "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" "wc -l lists/EMPTY.LST" 8
+  on_one_core "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" "wc -l lists/EMPTY.LST" 8
+  on_all_cores "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" \
+    "wc -l lists/EMPTY.LST" info
 }
 
 bench_terminal() {
@@ -392,6 +419,13 @@ build
 TIMER=hyperfine
 if [ "$LOOP" = 1 ] || ! command -v hyperfine >/dev/null; then TIMER="date loop"; fi
 K=$(printf %q "$KELVO")
+PIN=
+CORES=$(nproc)
+# One core of those this process may use, the last, for the rows held to one core.
+ONE_CORE=
+if command -v taskset >/dev/null; then
+  ONE_CORE="taskset -c $(taskset -cp $$ | sed 's/.*: *//; s/.*[,-]//')"
+fi
 LOAD=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)
 if [ "$QUICK" = 1 ]; then
   make_board big big --bytes 4M --listings 4
