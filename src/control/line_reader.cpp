@@ -50,6 +50,7 @@ void LineReader::Attach(std::unique_ptr<platform::RawFile> file) {
   }
   file_ = std::move(file);
   begin_ = end_ = 0;
+  bytes_read_ = 0;
   eof_ = ended_ = skip_lf_ = in_head_line_ = mapped_ = false;
   pending_error_ = 0;
 }
@@ -67,6 +68,7 @@ platform::ErrorNumber LineReader::Fill() {
   }
   begin_ = 0;
   end_ = got;
+  bytes_read_ += got;
   buffer_[end_] = '\0';
   mapped_ = false;
   if (got == 0) eof_ = true;

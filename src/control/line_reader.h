@@ -32,6 +32,8 @@ class LineReader {
   /// Detaches the file, to be closed by the caller.
   std::unique_ptr<platform::RawFile> Detach();
   bool attached() const { return file_ != nullptr; }
+  /// The bytes read from the attached file so far.
+  std::uint64_t bytes_read() const { return bytes_read_; }
   /// The attached file, or nullptr.
   const platform::RawFile* file() const { return file_.get(); }
 
@@ -92,6 +94,7 @@ class LineReader {
   std::size_t buffer_size_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;
+  std::uint64_t bytes_read_ = 0;
   std::vector<std::uint64_t> line_ends_;  // the buffer's line-end map, once mapped
   std::size_t map_stop_ = 0;              // the first Ctrl-Z in the buffer, or end_
   bool mapped_ = false;                   // line_ends_ is the map of buffer_[0, end_)

@@ -59,7 +59,7 @@ bool HasLine(control::LineReader& reader, bool* failed) {
 }  // namespace
 
 bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
-                       CountedAhead* counted) {
+                       CountProgress& progress, CountedAhead* counted) {
   ShowWidths shows(*counted);
   listing::ListingCount count;
   count.SetSteady(kFittingCounts);
@@ -67,8 +67,12 @@ bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& sto
   bool failed = false;
   while (HasLine(reader, &failed)) {
     // Counts that are not steady are of no use to the run: it counts such a listing itself.
-    if (stop.load(std::memory_order_relaxed) || !counted->steady) return false;
+    if (stop.load(std::memory_order_relaxed) || progress.given_up.load(std::memory_order_relaxed) ||
+        !counted->steady) {
+      return false;
+    }
     count = reader.TakeBufferedLines(std::move(count));
+    progress.bytes_read.store(reader.bytes_read(), std::memory_order_relaxed);
     count.ShowNoted();
     if (!HasLine(reader, &failed)) break;
     // A line that runs over the end of the buffer.
@@ -99,8 +103,10 @@ CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& con
   for (int i = 0; i < workers; ++i) {
     worker_files_.push_back(make_files());
     if (!worker_files_.back()) break;
+    worker_progress_.push_back(std::make_unique<CountProgress>());
     try {
-      threads_.emplace_back([this, &files = *worker_files_.back()] { Work(files); });
+      threads_.emplace_back([this, &files = *worker_files_.back(),
+                             &progress = *worker_progress_.back()] { Work(files, progress); });
     } catch (const std::system_error&) {
       break;  // fewer threads, or none: the run counts what they do not
     }
@@ -148,7 +154,7 @@ bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
   return false;
 }
 
-bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, Job* job) {
+bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job) {
   while (true) {
     changed_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
     if (stopping_) return false;
@@ -163,15 +169,19 @@ bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, Job* job) {
     changed_.notify_all();
     if (job->ordinal > asked_) break;  // lines the run has passed are left to it
   }
-  slots_[job->ordinal].name = job->name;
+  Slot& slot = slots_[job->ordinal];
+  slot.name = job->name;
+  slot.progress = &progress;
+  progress.bytes_read.store(0, std::memory_order_relaxed);
+  progress.given_up.store(false, std::memory_order_relaxed);
   return true;
 }
 
-void CountAhead::Work(platform::FileSystem& files) {
+void CountAhead::Work(platform::FileSystem& files, CountProgress& progress) {
   control::LineReader reader(64 * 1024);
   std::unique_lock lock(mutex_);
   Job job;
-  while (NextJob(lock, &job)) {
+  while (NextJob(lock, progress, &job)) {
     lock.unlock();
     CountedAhead counted;
     bool counted_whole = false;
@@ -180,7 +190,7 @@ void CountAhead::Work(platform::FileSystem& files) {
       if (files.OpenRead(job.name, &file) == platform::kNoError) {
         counted.stamp = file->Stamp();
         reader.Attach(std::move(file));
-        counted_whole = counted.stamp.known && CountListingAhead(reader, stop_, &counted);
+        counted_whole = counted.stamp.known && CountListingAhead(reader, stop_, progress, &counted);
         if (std::unique_ptr<platform::RawFile> done = reader.Detach()) (void)done->Close();
       }
     } catch (...) {
@@ -189,6 +199,7 @@ void CountAhead::Work(platform::FileSystem& files) {
     lock.lock();
     if (auto slot = slots_.find(job.ordinal); slot != slots_.end()) {
       slot->second.done = true;
+      slot->second.progress = nullptr;
       if (counted_whole) slot->second.counts = counted;
     }
     changed_.notify_all();
@@ -202,15 +213,25 @@ void CountAhead::AwaitBegun(int ordinal) {
   });
 }
 
-std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name, bool wait,
+std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name,
+                                             std::uint64_t wait_from,
                                              const std::function<void()>& waiting) {
   std::unique_lock lock(mutex_);
   asked_ = std::max(asked_, ordinal);
-  slots_.erase(slots_.begin(), slots_.lower_bound(ordinal));
+  // The lines the run has passed: counts no one will take.
+  for (auto passed = slots_.begin(); passed != slots_.end() && passed->first < ordinal;) {
+    if (!passed->second.done) passed->second.progress->given_up.store(true);
+    passed = slots_.erase(passed);
+  }
   changed_.notify_all();
   auto slot = slots_.find(ordinal);
   if (slot == slots_.end()) return std::nullopt;
-  if (!slot->second.done && !wait) {
+  // A thread that has not come far enough is stopped: the run counts the listing sooner
+  // itself. Its thread is still on this line, as a thread marks its line done, and takes
+  // the next, under the lock held here.
+  if (!slot->second.done &&
+      slot->second.progress->bytes_read.load(std::memory_order_relaxed) < wait_from) {
+    slot->second.progress->given_up.store(true, std::memory_order_relaxed);
     slots_.erase(slot);
     return std::nullopt;
   }

@@ -33,11 +33,19 @@ struct CountedAhead {
   bool steady = true;
 };
 
+/// How far a thread's count of one listing has come, for the run to tell whether to wait
+/// for it, and the run's word that it counts the listing itself.
+struct CountProgress {
+  std::atomic<std::uint64_t> bytes_read{0};
+  std::atomic<bool> given_up{false};
+};
+
 /// Counts the listing attached to `reader` as the run does, the shows of its counts
-/// looked at but made nowhere; false when a read fails, `stop` is set meanwhile or the
-/// counts are found not steady (then the counting stops there).
+/// looked at but made nowhere, telling `progress` the bytes read after each buffer; false
+/// when a read fails, `stop` or `progress.given_up` is set meanwhile, or the counts are
+/// found not steady (then the counting stops there).
 bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
-                       CountedAhead* counted);
+                       CountProgress& progress, CountedAhead* counted);
 
 /// A small pool of threads that count the listings of a configuration's directory lines
 /// ahead of the run, each through a file system of its own, a few lines ahead at most.
@@ -57,12 +65,15 @@ class CountAhead {
   static int WorkersFor(unsigned cores);
 
   /// The counts of the listing of directory line `ordinal` (from 1) when a thread counted
-  /// it under the name `name`. A count under way is waited for when `wait` says so, with
-  /// `waiting` called every few milliseconds meanwhile (it may throw), and else given up;
-  /// a line not yet begun is never begun. Nothing when there are no counts to take. The
-  /// lines before `ordinal` are given up.
-  std::optional<CountedAhead> Take(int ordinal, const std::string& name, bool wait,
+  /// it under the name `name`. A count under way is waited for once its thread has read
+  /// `wait_from` bytes of the listing, with `waiting` called every few milliseconds
+  /// meanwhile (it may throw), and else given up, the thread stopped; a line not yet begun
+  /// is never begun. Nothing when there are no counts to take. The lines before `ordinal`
+  /// are given up.
+  std::optional<CountedAhead> Take(int ordinal, const std::string& name, std::uint64_t wait_from,
                                    const std::function<void()>& waiting);
+  /// The `wait_from` that never waits.
+  static constexpr std::uint64_t kNeverWait = ~std::uint64_t{0};
   /// Waits until a thread has begun directory line `ordinal`, or none will.
   void AwaitBegun(int ordinal);
   /// Stops the threads and joins them; nothing is counted afterwards.
@@ -76,16 +87,18 @@ class CountAhead {
   struct Slot {
     std::string name;
     bool done = false;
+    CountProgress* progress = nullptr;  // the counting thread's, until done
     std::optional<CountedAhead> counts;
   };
 
-  /// Claims the next directory line to count, waiting while it is too far ahead; false
-  /// when there is none or the pool stops. Called with `lock` held.
-  bool NextJob(std::unique_lock<std::mutex>& lock, Job* job);
+  /// Claims the next directory line to count for the thread of `progress`, waiting while
+  /// it is too far ahead; false when there is none or the pool stops. Called with `lock`
+  /// held.
+  bool NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job);
   /// Reads the configuration up to its next directory line; false at its end.
   bool ReadDirectoryLine(std::string* listing_name);
-  /// One thread's work, through `files`.
-  void Work(platform::FileSystem& files);
+  /// One thread's work, through `files`, its progress told in `progress`.
+  void Work(platform::FileSystem& files, CountProgress& progress);
 
   static constexpr int kLinesAhead = 8;
 
@@ -101,6 +114,7 @@ class CountAhead {
   bool config_done_ = false;
   std::map<int, Slot> slots_;  // lines claimed and not yet taken
   std::vector<std::unique_ptr<platform::FileSystem>> worker_files_;
+  std::vector<std::unique_ptr<CountProgress>> worker_progress_;
   std::vector<std::thread> threads_;
 };
 

@@ -99,7 +99,7 @@ constexpr int kSmallListingsToStop = 8;
 bool TakeCountedAhead(Run& run, RowCounts& shown) {
   if (!run.ahead) return false;
   // A listing of one read buffer or less is counted here sooner than a thread wakes the
-  // run: only a bigger one is waited for.
+  // run: only a bigger one is waited for, and only when its thread has come far enough.
   const platform::FileStamp opened = run.files.StampOf(control::kListingChannel);
   // On a board of small listings the threads only slow the run down (each listing is
   // opened twice, at once): after a few in a row they are stopped for the rest of it.
@@ -109,9 +109,12 @@ bool TakeCountedAhead(Run& run, RowCounts& shown) {
     run.ahead.reset();
     return false;
   }
-  const std::optional<CountedAhead> counted =
-      run.ahead->Take(run.directories, run.dir.listing_name, opened.size > kSmallListingBytes,
-                      [&run] { run.files.AtStepBoundary(); });
+  // A thread that has read half of the listing or more finishes it sooner than the run
+  // would count it.
+  const std::uint64_t wait_from =
+      opened.size > kSmallListingBytes ? opened.size / 2 : CountAhead::kNeverWait;
+  const std::optional<CountedAhead> counted = run.ahead->Take(
+      run.directories, run.dir.listing_name, wait_from, [&run] { run.files.AtStepBoundary(); });
   if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
     return false;
   }

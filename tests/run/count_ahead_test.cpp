@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/fault_file_system.h"
 #include "support/listings.h"
 #include "support/temp_dir.h"
 
@@ -70,7 +76,7 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
     const std::string name = "L" + std::to_string(i + 1) + ".LST";
     pool.AwaitBegun(static_cast<int>(i + 1));
     const std::optional<CountedAhead> counted =
-        pool.Take(static_cast<int>(i + 1), name, true, no_wait_);
+        pool.Take(static_cast<int>(i + 1), name, 0, no_wait_);
     if (i < cases.size() && cases[i].listing == "missing") {
       EXPECT_FALSE(counted) << name;
       continue;
@@ -116,19 +122,65 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
     const int ordinal = static_cast<int>(i + 1);
     pool.AwaitBegun(ordinal);
     const std::optional<CountedAhead> counted =
-        pool.Take(ordinal, "L" + std::to_string(ordinal) + ".LST", true, no_wait_);
+        pool.Take(ordinal, "L" + std::to_string(ordinal) + ".LST", 0, no_wait_);
     EXPECT_EQ(counted.has_value(), cases[i].handed_over) << cases[i].what;
   }
+}
+
+TEST_F(CountAheadTest, ACountNotFarEnoughIsGivenUpAndOneFarEnoughIsWaitedFor) {
+  // Listings of a few read buffers; a thread's second read of each waits for the test.
+  WriteBoard({Listing(5000, 9), Listing(5000, 9)});
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, int> reads;
+    std::string reached;
+    std::set<std::string> open;
+    void Open(const std::string& name) {
+      std::lock_guard lock(mutex);
+      open.insert(name);
+      changed.notify_all();
+    }
+    void AwaitReached(const std::string& name) {
+      std::unique_lock lock(mutex);
+      changed.wait_for(lock, std::chrono::seconds(10), [&] { return reached == name; });
+    }
+  } gate;
+  const CountAhead::FileSystemMaker files = [&gate] {
+    auto fault_files = std::make_unique<testing::FaultFileSystem>();
+    fault_files->OnRead([&gate](const std::string& name) {
+      if (name == "BOARD.CFG") return;
+      std::unique_lock lock(gate.mutex);
+      if (++gate.reads[name] != 2) return;
+      gate.reached = name;
+      gate.changed.notify_all();
+      gate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open.count(name); });
+    });
+    return fault_files;
+  };
+  CountAhead pool(files, "BOARD.CFG", 1);
+  // One buffer of the first read: less than half of it.
+  gate.AwaitReached("L1.LST");
+  EXPECT_FALSE(pool.Take(1, "L1.LST", StampNow("L1.LST").size / 2, no_wait_));
+  gate.Open("L1.LST");
+  // The thread stops there and goes on to the next listing, which is waited for.
+  gate.AwaitReached("L2.LST");
+  const std::optional<CountedAhead> counted =
+      pool.Take(2, "L2.LST", 64 * 1024, [&gate] { gate.Open("L2.LST"); });
+  ASSERT_TRUE(counted);
+  EXPECT_EQ(counted->files, 5000u);
+  std::lock_guard lock(gate.mutex);
+  EXPECT_EQ(gate.reads["L1.LST"], 2);
 }
 
 TEST_F(CountAheadTest, HandsOverNothingForAnotherNameOrALineAlreadyPassed) {
   WriteBoard({Listing(1, 1), Listing(2, 2), Listing(3, 3)});
   CountAhead pool(Files(), "BOARD.CFG", 2);
   pool.AwaitBegun(3);
-  EXPECT_FALSE(pool.Take(2, "OTHER.LST", true, no_wait_));
-  EXPECT_FALSE(pool.Take(1, "L1.LST", true, no_wait_));  // given up when line 2 was asked for
-  EXPECT_TRUE(pool.Take(3, "L3.LST", true, no_wait_));
-  EXPECT_FALSE(pool.Take(4, "L4.LST", true, no_wait_));  // no such line
+  EXPECT_FALSE(pool.Take(2, "OTHER.LST", 0, no_wait_));
+  EXPECT_FALSE(pool.Take(1, "L1.LST", 0, no_wait_));  // given up when line 2 was asked for
+  EXPECT_TRUE(pool.Take(3, "L3.LST", 0, no_wait_));
+  EXPECT_FALSE(pool.Take(4, "L4.LST", 0, no_wait_));  // no such line
 }
 
 TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
@@ -150,10 +202,10 @@ TEST_F(CountAheadTest, StopsPromptlyWithListingsStillToCount) {
   {
     CountAhead pool(Files(), "BOARD.CFG", 3);
     pool.AwaitBegun(1);
-    EXPECT_TRUE(pool.Take(1, "L1.LST", true, no_wait_));
+    EXPECT_TRUE(pool.Take(1, "L1.LST", 0, no_wait_));
   }  // joins here, with the threads mid-way
   CountAhead no_config(Files(), "NONE.CFG", 2);
-  EXPECT_FALSE(no_config.Take(1, "L1.LST", true, no_wait_));
+  EXPECT_FALSE(no_config.Take(1, "L1.LST", 0, no_wait_));
   EXPECT_EQ(CountAhead::WorkersFor(2), 0);
   EXPECT_GE(CountAhead::WorkersFor(8), 2);
 }

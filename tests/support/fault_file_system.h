@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class FaultFileSystem : public platform::FileSystem {
             int skip = 0) {
     faults_.push_back({op, std::move(match), error, times, skip});
   }
+  /// Calls `hook` with the file's name before each read, from the reading thread.
+  void OnRead(std::function<void(const std::string&)> hook) { read_hook_ = std::move(hook); }
   /// Removes every fault; the call counts stay.
   void Clear() { faults_.clear(); }
   /// How many calls of `op` there were (failed ones included) on names containing `match`.
@@ -92,6 +95,7 @@ class FaultFileSystem : public platform::FileSystem {
         : owner_(owner), name_(std::move(name)), inner_(std::move(inner)) {}
     platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
       *got = 0;
+      if (owner_.read_hook_) owner_.read_hook_(name_);
       if (platform::ErrorNumber error = owner_.Check(Op::kRead, name_)) return error;
       return inner_->Read(buffer, capacity, got);
     }
@@ -143,6 +147,7 @@ class FaultFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::FileSystem> owned_;
   platform::FileSystem& inner_;
   std::vector<Fault> faults_;
+  std::function<void(const std::string&)> read_hook_;
   std::vector<Call> calls_;
 };
 
