@@ -126,7 +126,8 @@ void CountAhead::Stop() {
     stopping_ = true;
   }
   stop_.store(true, std::memory_order_relaxed);
-  changed_.notify_all();
+  room_.notify_all();
+  news_.notify_all();
   for (std::thread& thread : threads_) {
     if (thread.joinable()) thread.join();
   }
@@ -156,17 +157,17 @@ bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
 
 bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job) {
   while (true) {
-    changed_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
+    room_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
     if (stopping_) return false;
     if (!ReadDirectoryLine(&job->name)) {
-      changed_.notify_all();
+      news_.notify_all();
       // Idle until the pool stops: a thread is only ever ended by Stop(), which joins it,
       // and a process ended at once (a second termination signal) leaves none unjoined.
-      changed_.wait(lock, [this] { return stopping_; });
+      room_.wait(lock, [this] { return stopping_; });
       return false;
     }
     job->ordinal = next_ordinal_++;
-    changed_.notify_all();
+    news_.notify_all();
     if (job->ordinal > asked_) break;  // lines the run has passed are left to it
   }
   Slot& slot = slots_[job->ordinal];
@@ -202,13 +203,13 @@ void CountAhead::Work(platform::FileSystem& files, CountProgress& progress) {
       slot->second.progress = nullptr;
       if (counted_whole) slot->second.counts = counted;
     }
-    changed_.notify_all();
+    news_.notify_all();
   }
 }
 
 void CountAhead::AwaitBegun(int ordinal) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] {
+  news_.wait(lock, [&] {
     return stopping_ || config_done_ || threads_.empty() || next_ordinal_ > ordinal;
   });
 }
@@ -217,13 +218,15 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
                                              std::uint64_t wait_from,
                                              const std::function<void()>& waiting) {
   std::unique_lock lock(mutex_);
+  // Room for as many more lines as the run went on: one thread woken for each.
+  if (ordinal == asked_ + 1) room_.notify_one();
+  if (ordinal > asked_ + 1) room_.notify_all();
   asked_ = std::max(asked_, ordinal);
   // The lines the run has passed: counts no one will take.
   for (auto passed = slots_.begin(); passed != slots_.end() && passed->first < ordinal;) {
     if (!passed->second.done) passed->second.progress->given_up.store(true);
     passed = slots_.erase(passed);
   }
-  changed_.notify_all();
   auto slot = slots_.find(ordinal);
   if (slot == slots_.end()) return std::nullopt;
   // A thread that has not come far enough is stopped: the run counts the listing sooner
@@ -236,7 +239,7 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
     return std::nullopt;
   }
   while (!slot->second.done) {
-    if (changed_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
+    if (news_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
       lock.unlock();
       waiting();
       lock.lock();

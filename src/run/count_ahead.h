@@ -103,7 +103,8 @@ class CountAhead {
   static constexpr int kLinesAhead = 8;
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable room_;  // for the threads: the run went on, or the pool stops
+  std::condition_variable news_;  // for the run: a line was begun or counted
   std::atomic<bool> stop_{false};
   bool stopping_ = false;
   std::unique_ptr<platform::FileSystem> config_files_;
