@@ -81,12 +81,15 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
     outcome.end = End::kConfigNotOpened;
     return;
   }
-  // A backup renames each listing before it is counted: nothing is counted ahead then.
-  if (services.ahead_files && services.ahead_workers > 0 && !run.options.backup_listings) {
+  Next next = ReadConfigHeader(run);
+  // A backup renames each listing before it is counted: nothing is counted ahead then. The
+  // threads start once the work menu is made and locked, so that one given it as a listing
+  // meets the run's lock rather than holding a lock that the run's making of it would meet.
+  if (next == Next::kGoOn && services.ahead_files && services.ahead_workers > 0 &&
+      !run.options.backup_listings) {
     run.ahead =
         std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
   }
-  Next next = ReadConfigHeader(run);
   while (next == Next::kGoOn && !run.files.AtEnd(control::kConfigChannel)) {
     next = DispatchConfigLine(run);
   }
