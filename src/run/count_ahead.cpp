@@ -101,12 +101,13 @@ CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& con
   }
   config_.Attach(std::move(config));
   for (int i = 0; i < workers; ++i) {
-    worker_files_.push_back(make_files());
-    if (!worker_files_.back()) break;
-    worker_progress_.push_back(std::make_unique<CountProgress>());
+    auto worker = std::make_unique<Worker>();
+    worker->files = make_files();
+    if (!worker->files) break;
+    workers_.push_back(std::move(worker));
     try {
-      threads_.emplace_back([this, &files = *worker_files_.back(),
-                             &progress = *worker_progress_.back()] { Work(files, progress); });
+      threads_.emplace_back(
+          [this, &worker = *workers_.back()] { Work(*worker.files, worker.progress); });
     } catch (const std::system_error&) {
       break;  // fewer threads, or none: the run counts what they do not
     }
@@ -200,11 +201,14 @@ void CountAhead::Work(platform::FileSystem& files, CountProgress& progress) {
     lock.lock();
     if (auto slot = slots_.find(job.ordinal); slot != slots_.end()) {
       slot->second.done = true;
-      slot->second.progress = nullptr;
       if (counted_whole) slot->second.counts = counted;
     }
     news_.notify_all();
   }
+}
+
+void CountAhead::GiveUp(Slot& slot) {
+  if (!slot.done) slot.progress->given_up.store(true, std::memory_order_relaxed);
 }
 
 void CountAhead::AwaitBegun(int ordinal) {
@@ -224,7 +228,7 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
   asked_ = std::max(asked_, ordinal);
   // The lines the run has passed: counts no one will take.
   for (auto passed = slots_.begin(); passed != slots_.end() && passed->first < ordinal;) {
-    if (!passed->second.done) passed->second.progress->given_up.store(true);
+    GiveUp(passed->second);
     passed = slots_.erase(passed);
   }
   auto slot = slots_.find(ordinal);
@@ -234,7 +238,7 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
   // the next, under the lock held here.
   if (!slot->second.done &&
       slot->second.progress->bytes_read.load(std::memory_order_relaxed) < wait_from) {
-    slot->second.progress->given_up.store(true, std::memory_order_relaxed);
+    GiveUp(slot->second);
     slots_.erase(slot);
     return std::nullopt;
   }

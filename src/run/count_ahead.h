@@ -87,14 +87,23 @@ class CountAhead {
   struct Slot {
     std::string name;
     bool done = false;
-    CountProgress* progress = nullptr;  // the counting thread's, until done
+    CountProgress* progress = nullptr;  // of the thread counting it; looked at until done
     std::optional<CountedAhead> counts;
+  };
+
+  /// A thread with a file system of its own, and how far its count has come.
+  struct Worker {
+    std::unique_ptr<platform::FileSystem> files;
+    CountProgress progress;
   };
 
   /// Claims the next directory line to count for the thread of `progress`, waiting while
   /// it is too far ahead; false when there is none or the pool stops. Called with `lock`
   /// held.
   bool NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job);
+  /// Stops the thread counting the line of `slot`, if it is still at it. Called with the
+  /// lock held, so that the thread is still on that line.
+  void GiveUp(Slot& slot);
   /// Reads the configuration up to its next directory line; false at its end.
   bool ReadDirectoryLine(std::string* listing_name);
   /// One thread's work, through `files`, its progress told in `progress`.
@@ -114,8 +123,7 @@ class CountAhead {
   int asked_ = 0;         // the last directory line the run asked for
   bool config_done_ = false;
   std::map<int, Slot> slots_;  // lines claimed and not yet taken
-  std::vector<std::unique_ptr<platform::FileSystem>> worker_files_;
-  std::vector<std::unique_ptr<CountProgress>> worker_progress_;
+  std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::thread> threads_;
 };
 
