@@ -49,4 +49,22 @@ class KeyPresses {
   std::uint64_t keys_ = 0;  // key presses so far, under mutex_
 };
 
+/// A keyboard where there is nothing to read: only termination requests come, as Esc
+/// presses. `Requests` takes the host's requests to end the process while it lives: its
+/// Take() is true once for every request since the last call, and its static Count() and
+/// LastCause() tell how many came and what the last one was.
+template <typename Requests>
+class SilentKeyboard final : public Keyboard {
+ public:
+  bool TakeEscape() override { return requests_.Take(); }
+  StopCause taken_stop_cause() const override { return Requests::LastCause(); }
+  bool WaitForKey(int milliseconds) override {
+    return presses_.WaitForKey(milliseconds, &Requests::Count);
+  }
+
+ private:
+  KeyPresses presses_;  // never pressed: only termination requests end a wait
+  Requests requests_;
+};
+
 }  // namespace kelvo::platform

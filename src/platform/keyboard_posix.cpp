@@ -221,20 +221,6 @@ class ConsoleLocks {
 
 // ---- Keyboards -----------------------------------------------------------------------
 
-// Where there is no terminal to read: only termination requests come, as Esc presses.
-class SilentKeyboard final : public Keyboard {
- public:
-  bool TakeEscape() override { return signals_.Take(); }
-  StopCause taken_stop_cause() const override { return TerminationSignals::LastCause(); }
-  bool WaitForKey(int milliseconds) override {
-    return presses_.WaitForKey(milliseconds, &TerminationSignals::Count);
-  }
-
- private:
-  KeyPresses presses_;  // never pressed: only termination requests end a wait
-  TerminationSignals signals_;
-};
-
 // The controlling terminal in non-canonical mode without echo, read by a thread of its
 // own; the run only looks at flags that the thread sets.
 class TerminalKeyboard final : public Keyboard {
@@ -373,7 +359,7 @@ std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   int stop[2] = {-1, -1};
   if (fd < 0 || !OpenStopPipe(stop)) {
     if (fd >= 0) ::close(fd);
-    return std::make_unique<SilentKeyboard>();
+    return std::make_unique<SilentKeyboard<TerminationSignals>>();
   }
   termios saved = {};
   const bool taken = TakeModes(fd, &saved);

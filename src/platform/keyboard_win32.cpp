@@ -163,20 +163,6 @@ bool IsModifier(WORD key) {
 
 // ---- Keyboards -------------------------------------------------------------------------
 
-// Where there is no console to read: only termination requests come, as Esc presses.
-class SilentKeyboard final : public Keyboard {
- public:
-  bool TakeEscape() override { return requests_.Take(); }
-  StopCause taken_stop_cause() const override { return TerminationRequests::LastCause(); }
-  bool WaitForKey(int milliseconds) override {
-    return presses_.WaitForKey(milliseconds, &TerminationRequests::Count);
-  }
-
- private:
-  KeyPresses presses_;  // never pressed: only termination requests end a wait
-  TerminationRequests requests_;
-};
-
 // The console's input, read as key events by a thread of its own with line input and echo
 // off; the run only looks at flags that the thread sets. Esc is known by its key code.
 class ConsoleKeyboard final : public Keyboard {
@@ -274,7 +260,7 @@ std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {
-    return std::make_unique<SilentKeyboard>();
+    return std::make_unique<SilentKeyboard<TerminationRequests>>();
   }
   // Ctrl-C stays a control event (processed input); keys are read one by one, unechoed.
   const DWORD mode =
