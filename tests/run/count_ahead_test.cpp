@@ -92,13 +92,6 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
   }
 }
 
-// A file line, then a million empty lines, each a file of no bytes.
-std::string FilesPastAMillion() {
-  std::string listing = Listing(1, 9);
-  for (int i = 0; i < 1'000'000; ++i) listing += "\r\n";
-  return listing;
-}
-
 // Counts on their table row, one listing each: handed over while every show covers the
 // cells of the one before, which no shorter text and none reaching column 80 does.
 TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
@@ -111,7 +104,7 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
       {"bytes past 9,999,999,999", Listing(11, 999999999), true},
       {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), false},
       {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999), false},
-      {"files past 999,999", FilesPastAMillion(), true},
+      {"files past 999,999", testing::ListingWithEmptyLines(1'000'000), true},
       {"fitting counts", Listing(2, 999999999), true},
   };
   std::vector<std::string> listings;

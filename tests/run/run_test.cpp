@@ -84,8 +84,6 @@ TEST_F(RunTest, ALockedListingIsWaitedForAndThenCounted) {
 TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
   // Listings whose count texts keep one length, grow (bytes past 9,999,999,999, files past
   // 999,999), run on to column 80, and grow and then shrink again.
-  std::string million_files = Listing(1, 9);
-  for (int i = 0; i < 1'000'000; ++i) million_files += "\r\n";
   board_.Write("BOARD.CFG",
                "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,DIR2.LST,Second\r\n"
                ";S\r\n3,DIR3.LST,Third\r\n4,NONE.LST,Missing\r\n5,DIR1.LST,Again\r\n"
@@ -94,7 +92,7 @@ TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
   board_.Write("DIR3.LST", Listing(9000, 7));
   board_.Write("DIR6.LST", Listing(2000, 999999999));  // past 1e12: wraps
   board_.Write("DIR7.LST", Listing(12, -99999999) + Listing(3, 999999999));
-  board_.Write("DIR8.LST", million_files);
+  board_.Write("DIR8.LST", testing::ListingWithEmptyLines(1'000'000));
   const auto run_board = [&](int ahead_workers) {
     board_.Write("MENU.TXT", kInstalledMenu);
     console::Screen screen;

@@ -17,4 +17,12 @@ inline std::string Listing(int files, int size) {
   return bytes;
 }
 
+/// A listing of one file line of 9 bytes, then `empty_lines` empty lines, each a file of
+/// no bytes.
+inline std::string ListingWithEmptyLines(int empty_lines) {
+  std::string bytes = Listing(1, 9);
+  for (int i = 0; i < empty_lines; ++i) bytes += "\r\n";
+  return bytes;
+}
+
 }  // namespace kelvo::testing
