@@ -8,7 +8,6 @@
 
 #include "console/make_display.h"
 #include "console/screen.h"
-#include "control/program_options.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
 #include "platform/cores.h"
@@ -17,6 +16,7 @@
 #include "platform/pause.h"
 #include "platform/tone.h"
 #include "run/board_run.h"
+#include "run/program_options.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kAlwaysZero = 0;
 // One run on the DOS tail; its exit status. The keyboard holds the terminal's modes and
 // the termination signals, the display the terminal's colours and cursor; both give them
 // back when they go, on every way out of here.
-int Run(const kelvo::control::ProgramOptions& options) {
+int Run(const kelvo::run::ProgramOptions& options) {
   using namespace kelvo;
   auto files = platform::FileSystem::Create();
   auto clock = platform::Clock::Create();
@@ -56,17 +56,17 @@ int PrintText(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using kelvo::control::ProgramAction;
-  const kelvo::control::ProgramOptions options =
-      kelvo::control::ReadProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+  using kelvo::run::ProgramAction;
+  const kelvo::run::ProgramOptions options =
+      kelvo::run::ReadProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {
     case ProgramAction::kHelp:
-      return PrintText(kelvo::control::HelpText());
+      return PrintText(kelvo::run::HelpText());
     case ProgramAction::kVersion:
-      return PrintText(kelvo::control::VersionText());
+      return PrintText(kelvo::run::VersionText());
     case ProgramAction::kUsageError:
       std::fprintf(stderr, "kelvo: unknown option %s\n%s", options.unknown.c_str(),
-                   kelvo::control::UsageText().c_str());
+                   kelvo::run::UsageText().c_str());
       return 2;
     case ProgramAction::kRun:
       break;

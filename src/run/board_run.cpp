@@ -8,12 +8,12 @@
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
-#include "control/command_line.h"
 #include "control/error_trap.h"
 #include "control/run_stopped.h"
 #include "output/log_lines.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "run/command_line.h"
 #include "run/config_lines.h"
 #include "run/finish.h"
 #include "run/keyboard_traps.h"
@@ -33,12 +33,12 @@ void StartScreen(console::Screen& screen) {
 // Takes the command tail into `run` and shows the conference code; false, with the error
 // shown, for an empty tail.
 bool ReadCommandLine(Run& run, std::string_view raw_tail) {
-  const std::string tail = control::NormaliseTail(raw_tail);
+  const std::string tail = NormaliseTail(raw_tail);
   if (tail.empty()) {
     console::ShowStatus(run.screen, std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
     return false;
   }
-  control::CommandLine line = control::ParseCommandTail(tail);
+  CommandLine line = ParseCommandTail(tail);
   run.config_name = std::move(line.config_name);
   run.conference_code = std::move(line.conference_code);
   run.options = line.options;
@@ -137,7 +137,7 @@ void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
 
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
                     console::Screen& screen, console::Display& display) {
-  const std::string tail = control::CommandTail(arguments);
+  const std::string tail = CommandTail(arguments);
   display.LogHostLine(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
                                            services.files.CurrentFolder()));
   KeyboardTraps traps(services.keyboard, services.tone, screen, display);

@@ -8,9 +8,10 @@
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
-#include "control/error_meaning.h"
 #include "output/log_lines.h"
 #include "output/number_field.h"
+#include "platform/error_meaning.h"
+#include "run/backup_listing.h"
 #include "run/count_ahead.h"
 #include "run/count_widths.h"
 #include "run/header_file.h"
@@ -172,7 +173,7 @@ Next CountAndCloseListing(Run& run) {
 // being opened.
 void LogDirectory(Run& run, std::string_view description, platform::ErrorNumber missing) {
   const std::string why =
-      missing ? std::string(control::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
+      missing ? std::string(platform::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
               : std::string();
   run.display.Log(output::LogDirectoryLine({run.dir.dir_number, run.dir.listing_name, description,
                                             run.counters.dir_files, run.counters.dir_bytes, why}));

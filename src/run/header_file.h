@@ -4,11 +4,6 @@
 
 namespace kelvo::run {
 
-/// Copies the open listing line by line to its ".BAK" file, then opens the listing again
-/// at its first line. A failed copy is reported and the listing is still counted; false
-/// when the listing could not be opened again (it then counts as empty).
-[[nodiscard]] bool BackupListing(Run& run);
-
 /// Writes the current directory's header file; kFinish when it cannot be created.
 Next WriteHeaderFile(Run& run);
 

@@ -1,7 +1,7 @@
 #include "run/outcome.h"
 
-#include "control/error_meaning.h"
 #include "output/log_lines.h"
+#include "platform/error_meaning.h"
 
 namespace kelvo::run {
 namespace {
@@ -22,7 +22,7 @@ std::string_view StopCauseName(platform::StopCause cause) {
 
 // "error 76 (path not found)".
 std::string ErrorText(platform::ErrorNumber error) {
-  return "error " + std::to_string(error) + " (" + std::string(control::ErrorMeaning(error)) + ")";
+  return "error " + std::to_string(error) + " (" + std::string(platform::ErrorMeaning(error)) + ")";
 }
 
 // What became of the installed menu on a way out before the swap.

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "config/config_reader.h"
-#include "control/command_line.h"
 #include "listing/counters.h"
 #include "output/colour_settings.h"
 #include "output/menu_box.h"
+#include "run/command_line.h"
 #include "run/count_ahead.h"
 
 namespace kelvo::console {
@@ -48,7 +48,7 @@ struct Run {
   std::string config_name;       ///< the configuration's name, up to the first "/"
   std::string conference_code;   ///< three characters, in the header files' names
   std::string colour_file_name;  ///< the first seven characters of the name + ".COL"
-  control::Options options;      ///< "/M", "/B", "/T"
+  Options options;               ///< "/M", "/B", "/T"
 
   // Configuration.
   std::string bbs_name;   ///< line 1, trimmed

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "config/config_reader.h"
-#include "control/error_meaning.h"
 #include "control/line_reader.h"
+#include "platform/error_meaning.h"
 
 namespace kelvo::view {
 
@@ -82,7 +82,7 @@ platform::ErrorNumber WriteWholeFile(platform::FileSystem& files, const std::str
 }
 
 std::string_view ErrorMeaning(platform::ErrorNumber error) {
-  return error == kFileTooLarge ? "too large to show" : control::ErrorMeaning(error);
+  return error == kFileTooLarge ? "too large to show" : platform::ErrorMeaning(error);
 }
 
 }  // namespace kelvo::view

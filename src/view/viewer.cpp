@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "control/command_line.h"
 #include "platform/console_output.h"
 #include "platform/file_system.h"
+#include "run/command_line.h"
 #include "view/board_files.h"
 #include "view/file_steps.h"
 #include "view/png_renderer.h"
@@ -93,13 +93,13 @@ class Viewer {
   /// The display files of the board named by --board, as kelvo takes its command tail
   /// (so "CONF001.CFG/M" names the menu alone); nothing, reported, when there are none.
   std::optional<std::vector<std::string>> BoardFiles() {
-    const std::string tail = control::NormaliseTail(request_.board);
+    const std::string tail = run::NormaliseTail(request_.board);
     if (tail.empty()) {
       Report("--board needs a name after it");
       failed_ = true;
       return std::nullopt;
     }
-    const control::CommandLine command = control::ParseCommandTail(tail);
+    const run::CommandLine command = run::ParseCommandTail(tail);
     std::vector<std::string> lines;
     if (platform::ErrorNumber error = ReadLines(services_.files, command.config_name, &lines)) {
       ReportFileError(command.config_name, error);

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "control/command_line.h"
 #include "fuzz/fuzz_check.h"
+#include "run/command_line.h"
 
 using kelvo::fuzz::Check;
 
@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arguments.emplace_back(bytes.substr(start, end - start));
     start = end + 1;
   }
-  const std::string tail = control::NormaliseTail(control::CommandTail(arguments));
+  const std::string tail = run::NormaliseTail(run::CommandTail(arguments));
   Check(tail.empty() || tail[0] != ' ', "no leading blank");
   for (char c : tail) {
     Check(!(c >= 'a' && c <= 'z'), "upper-cased");
     Check(c != '\0' && c != '\r', "cut at NUL and CR");
   }
   if (tail.empty()) return 0;
-  const control::CommandLine line = control::ParseCommandTail(tail);
+  const run::CommandLine line = run::ParseCommandTail(tail);
   Check(tail.compare(0, line.config_name.size(), line.config_name) == 0,
         "the name begins the tail");
   // A tail that begins with "/" is not cut.

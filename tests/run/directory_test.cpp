@@ -44,13 +44,13 @@ TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
     double number;
     const char* number_text;
     bool listing_there;
-    control::Options options;
+    Options options;
     double files, bytes;
     const char* header;  // "" for none
     bool backup;
     const char* shown;
   };
-  const control::Options none, menu_only{true, false, false}, backup{false, true, false};
+  const Options none, menu_only{true, false, false}, backup{false, true, false};
   const Case cases[] = {
       {"counted", 7, "007", true, none, 3, 300, "KLVARD.007", false,
        "    7   DIR.LST                 First                         3           300"},

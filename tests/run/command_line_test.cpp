@@ -1,10 +1,10 @@
-#include "control/command_line.h"
+#include "run/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-namespace kelvo::control {
+namespace kelvo::run {
 namespace {
 
 struct TailCase {
@@ -58,4 +58,4 @@ TEST(CommandTailTest, ArgumentsAreJoinedWithSingleBlanks) {
 }
 
 }  // namespace
-}  // namespace kelvo::control
+}  // namespace kelvo::run

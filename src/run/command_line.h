@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvo::control {
+namespace kelvo::run {
 
 /// The options of the command line.
 struct Options {
@@ -28,4 +28,4 @@ std::string NormaliseTail(std::string_view tail);
 /// and the options.
 CommandLine ParseCommandTail(std::string_view tail);
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

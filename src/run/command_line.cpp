@@ -1,8 +1,8 @@
-#include "control/command_line.h"
+#include "run/command_line.h"
 
 #include "text/upper_case.h"
 
-namespace kelvo::control {
+namespace kelvo::run {
 
 std::string CommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
@@ -34,4 +34,4 @@ CommandLine ParseCommandTail(std::string_view tail) {
   return line;
 }
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

@@ -1,8 +1,8 @@
-#include "control/program_options.h"
+#include "run/program_options.h"
 
 #include "build_info.h"
 
-namespace kelvo::control {
+namespace kelvo::run {
 namespace {
 
 bool IsLongOption(const std::string& argument) {
@@ -96,4 +96,4 @@ std::string VersionText() {
          "build: " KELVO_BUILD_TEXT "\n";
 }
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

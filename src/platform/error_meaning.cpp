@@ -1,6 +1,6 @@
-#include "control/error_meaning.h"
+#include "platform/error_meaning.h"
 
-namespace kelvo::control {
+namespace kelvo::platform {
 
 std::string_view ErrorMeaning(platform::ErrorNumber error) {
   switch (error) {
@@ -53,4 +53,4 @@ std::string_view ErrorMeaning(platform::ErrorNumber error) {
   }
 }
 
-}  // namespace kelvo::control
+}  // namespace kelvo::platform

@@ -4,10 +4,10 @@
 
 #include "platform/error_number.h"
 
-namespace kelvo::control {
+namespace kelvo::platform {
 
 /// What error number `error` means, in a few lower-case words ("path not found"), for
 /// the log; "error" for a number Kelvo does not raise.
-std::string_view ErrorMeaning(platform::ErrorNumber error);
+std::string_view ErrorMeaning(ErrorNumber error);
 
-}  // namespace kelvo::control
+}  // namespace kelvo::platform

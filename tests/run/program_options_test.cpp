@@ -1,10 +1,10 @@
-#include "control/program_options.h"
+#include "run/program_options.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-namespace kelvo::control {
+namespace kelvo::run {
 namespace {
 
 struct OptionsCase {
@@ -57,4 +57,4 @@ TEST(ProgramOptionsTest, KeepsTheUnknownWordForItsMessage) {
 }
 
 }  // namespace
-}  // namespace kelvo::control
+}  // namespace kelvo::run

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvo::control {
+namespace kelvo::run {
 
 /// What the options in front of the DOS tail ask for.
 enum class ProgramAction {
@@ -33,4 +33,4 @@ std::string UsageText();
 /// "Kelvo 2.0" and how this copy was built.
 std::string VersionText();
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "run/run.h"
+
+namespace kelvo::run {
+
+/// Copies the open listing line by line to its ".BAK" file, then opens the listing again
+/// at its first line. A failed copy is reported and the listing is still counted; false
+/// when the listing could not be opened again (it then counts as empty).
+[[nodiscard]] bool BackupListing(Run& run);
+
+}  // namespace kelvo::run
