@@ -1,13 +1,15 @@
 // Writes synthetic boards for the benchmark: listings with the lines a real board has
 // (DIR and file-index entries, continuation and heading lines) and a CONF001.CFG for them.
 //
-//   kelvo_make_board big  DIR [--bytes 1G] [--listings 20]
+//   kelvo_make_board big  DIR [--bytes 1G] [--listings 20] [--large-sizes 1]
 //   kelvo_make_board many DIR [--dirs 1000] [--lines 36]
 //   kelvo_make_board files DIR [--dirs 2000] [--bytes 100K]
 //   kelvo_make_board edge DIR [--line-bytes 200M] [--empty-lines 5000000]
 //
 // Every board gets lists/ (the listings), work/ (the header files) and its configuration;
 // CONF000.CFG beside it names the same menu but no directory, the run's fixed cost.
+// With --large-sizes 1 the big board's lines are the same but every size is up to
+// 9,999,999, so that a directory's bytes pass 10^11 (their text then reaches column 80).
 // File names are 8.3 names, as real listings have them: nothing but blanks in column 13.
 // The output depends only on the arguments, so boards can be compared between machines.
 
@@ -122,7 +124,8 @@ std::string TwoDigits(unsigned value, bool zero) {
 /// Writes the listing lines of one board, in the layouts the corpus holds.
 class ListingWriter {
  public:
-  explicit ListingWriter(std::uint64_t seed) : random_(seed) {}
+  explicit ListingWriter(std::uint64_t seed, bool large_sizes = false)
+      : random_(seed), large_sizes_(large_sizes) {}
 
   /// Writes sections of entries until the listing holds at least `bytes` bytes or `lines` lines.
   void Fill(Output& out, std::uint64_t bytes, std::uint64_t lines) {
@@ -152,7 +155,10 @@ class ListingWriter {
   std::string Size() {
     static constexpr unsigned kLimits[] = {1000, 10000, 100000, 400000, 2000000};
     if (random_.Chance(1)) return "0";
-    return std::to_string(1 + random_.Below(kLimits[random_.Below(std::size(kLimits))]));
+    const unsigned limit = kLimits[random_.Below(std::size(kLimits))];
+    // The same draws either way, so that both boards have the same lines but for sizes.
+    if (large_sizes_) return std::to_string(9999999 - random_.Below(limit));
+    return std::to_string(1 + random_.Below(limit));
   }
   std::string Date(bool zero_month) {
     const unsigned month = 1 + random_.Below(12), day = 1 + random_.Below(28);
@@ -206,6 +212,7 @@ class ListingWriter {
   }
 
   Random random_;
+  bool large_sizes_;
 };
 
 /// The configuration of a board; its directory lines are added as the listings are made.
@@ -238,14 +245,15 @@ std::string NumberedName(std::string_view prefix, unsigned number, int digits) {
   return std::string(prefix) + std::string(digits - text.size(), '0') + text + ".LST";
 }
 
-void MakeBig(const std::filesystem::path& dir, std::uint64_t bytes, unsigned listings) {
+void MakeBig(const std::filesystem::path& dir, std::uint64_t bytes, unsigned listings,
+             bool large_sizes) {
   ConfigWriter config(PrepareBoard(dir) / "CONF001.CFG", "big listings");
   config.Line(";M  Big listings");
   std::uint64_t total = 0, lines = 0;
   for (unsigned n = 1; n <= listings; ++n) {
     const std::string name = NumberedName("BIG", n, 2);
     Output out(dir / "lists" / name);
-    ListingWriter(n).Fill(out, bytes / listings, UINT64_MAX);
+    ListingWriter(n, large_sizes).Fill(out, bytes / listings, UINT64_MAX);
     total += out.bytes();
     lines += out.lines();
     config.Directory(n, name, "Big listing " + std::to_string(n));
@@ -323,7 +331,7 @@ std::uint64_t ParseCount(const std::string& text) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kelvo_make_board big DIR [--bytes 1G] [--listings 20]\n"
+               "usage: kelvo_make_board big DIR [--bytes 1G] [--listings 20] [--large-sizes 1]\n"
                "       kelvo_make_board many DIR [--dirs 1000] [--lines 36]\n"
                "       kelvo_make_board files DIR [--dirs 2000] [--bytes 100K]\n"
                "       kelvo_make_board edge DIR [--line-bytes 200M] [--empty-lines 5000000]\n");
@@ -340,13 +348,15 @@ int Main(int argc, char** argv) {
       {"--dirs", kind == "files" ? 2000 : 1000},
       {"--lines", 36},
       {"--line-bytes", 200ULL << 20},
-      {"--empty-lines", 5000000}};
+      {"--empty-lines", 5000000},
+      {"--large-sizes", 0}};
   for (int i = 3; i + 1 < argc; i += 2) {
     if (!values.count(argv[i])) return Usage();
     values[argv[i]] = ParseCount(argv[i + 1]);
   }
   if (kind == "big" && values["--listings"] > 0) {
-    MakeBig(dir, values["--bytes"], static_cast<unsigned>(values["--listings"]));
+    MakeBig(dir, values["--bytes"], static_cast<unsigned>(values["--listings"]),
+            values["--large-sizes"] != 0);
   } else if (kind == "many") {
     MakeMany(dir, static_cast<unsigned>(values["--dirs"]),
              static_cast<unsigned>(values["--lines"]));

@@ -1,27 +1,26 @@
 #!/usr/bin/env bash
 # Kelvo's benchmark: builds Kelvo in Release, writes synthetic boards, measures Kelvo against
-# baselines on the same files (warm page cache, several rounds) and prints one table.
+# a peer on the same files (warm page cache, interleaved rounds) and prints one table.
 #
 #   bench/run.sh [--quick] [--check] [--rounds N] [--build-dir DIR] [--scratch DIR] [--clean]
-#                [--loop]
 #
 #   --quick      tiny boards and one round: a smoke test of the benchmark itself
 #   --check      exit with status 1 when a target is missed
-#   --rounds N   timed rounds per measurement (default 5, after one warm-up round)
+#   --rounds N   timed rounds per row (default 7, after one warm-up round)
 #   --build-dir  where Kelvo is built (default build-release/ in the source tree)
 #   --scratch    where the boards are written (default bench-boards/ in the build dir);
 #                boards made by an earlier run with the same sizes are reused
 #   --clean      remove the boards at the end
-#   --loop       time with a `date +%s%N` loop even when hyperfine is installed
 #
-# Timing uses hyperfine when it is installed, else a loop over `date +%s%N`; peak memory
-# comes from /usr/bin/time -v; the terminal board needs tmux. A full run may install the
-# missing ones with apt-get when it runs as root. The table is also written to
-# results.txt in the scratch directory. The system calls a listing costs come from
-# `strace -c` (where installed). The exit status is 0 whenever the run completed, whatever
-# the ratios, unless --check is given. Rows that say "one core" hold Kelvo and the baseline
-# to one core with taskset, so that Kelvo counts every listing itself; rows that say how
-# many cores let it count listings ahead on threads.
+# A row's commands run in interleaved rounds (Kelvo, its peer, Kelvo, its peer...), each
+# after a sync, so that a slow spell of a shared machine falls on both; its ratio is the
+# median of the rounds' ratios, their lowest and highest in brackets. Peak memory comes
+# from /usr/bin/time -v; the terminal board needs tmux; the system calls come from
+# `strace -c`. A full run may install the missing ones with apt-get when it runs as root.
+# The table is also written to results.txt in the scratch directory. The exit status is 0
+# whenever the run completed, whatever the ratios, unless --check is given. Rows that say
+# "one core" hold Kelvo and its peer to one core with taskset, so that Kelvo counts every
+# listing itself; rows that say how many cores let it count listings ahead on threads.
 set -euo pipefail
 export LC_ALL=C
 
@@ -30,11 +29,10 @@ usage() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0";
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 QUICK=0
 CHECK=0
-ROUNDS=5
+ROUNDS=7
 BUILD=$ROOT/build-release
 SCRATCH=
 CLEAN=0
-LOOP=0
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) QUICK=1 ;;
@@ -43,7 +41,6 @@ while [ $# -gt 0 ]; do
     --build-dir) BUILD=$2; shift ;;
     --scratch) SCRATCH=$2; shift ;;
     --clean) CLEAN=1 ;;
-    --loop) LOOP=1 ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
@@ -74,7 +71,6 @@ trap stop_tmux EXIT
 
 install_missing() {
   local packages=()
-  command -v hyperfine >/dev/null || packages+=(hyperfine)
   [ -x /usr/bin/time ] || packages+=(time)
   command -v tmux >/dev/null || packages+=(tmux)
   command -v strace >/dev/null || packages+=(strace)
@@ -95,13 +91,14 @@ build() {
   note "building Kelvo (Release) in $BUILD"
   if ! { cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DKELVO_TESTS=OFF -DKELVO_BENCH=ON &&
-    cmake --build "$BUILD" --target kelvo kelvo_make_board; } >>"$LOG" 2>&1; then
+    cmake --build "$BUILD" -j 8 --target kelvo kelvo_make_board kelvo_time_rounds; } >>"$LOG" 2>&1; then
     tail -n 20 "$LOG" >&2
     note "the build failed (whole log in $LOG)"
     exit 1
   fi
   KELVO=$BUILD/kelvo
   MAKE_BOARD=$BUILD/bench/kelvo_make_board
+  TIME_ROUNDS=$BUILD/bench/kelvo_time_rounds
 }
 
 # ---------------------------------------------------------------------------- boards
@@ -127,37 +124,28 @@ make_board() {
 
 # ---------------------------------------------------------------------------- measuring
 
-# time_loop COMMAND: the nanoseconds of each timed round of COMMAND, one a line, for
-# machines without hyperfine.
-time_loop() {
-  local command=$1 i t0 t1
-  for ((i = 0; i < WARMUP; i++)); do sh -c "$command" >/dev/null 2>&1; done
-  for ((i = 0; i < ROUNDS; i++)); do
-    sync
-    t0=$(date +%s%N)
-    sh -c "$command" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    echo $((t1 - t0))
-  done
+# rounds DIR COMMAND...: the nanoseconds of each command in each timed round, one round a
+# line, the commands run in DIR in the order given.
+rounds() {
+  local dir=$1
+  shift
+  printf '== %s:' "$dir" >>"$LOG"
+  printf ' [%s]' "$@" >>"$LOG"
+  printf '\n' >>"$LOG"
+  (cd "$dir" && "$TIME_ROUNDS" "$ROUNDS" "$WARMUP" "$@") | tee -a "$LOG"
 }
 
-# measure DIR COMMAND: "median min max" in seconds of COMMAND run in DIR (its output to
-# /dev/null), after the warm-up rounds. Each round starts after a sync, so that no round
-# pays for writing back what an earlier one wrote.
-measure() {
-  local dir=$1 command=$2 out
-  out=$(mktemp "$SCRATCH/time.XXXXXX")
-  echo "== $dir: $command" >>"$LOG"
-  if [ "$TIMER" = hyperfine ]; then
-    (cd "$dir" && hyperfine --style basic --warmup "$WARMUP" --runs "$ROUNDS" --prepare sync \
-      -n x --export-csv "$out" "$command") >>"$LOG" 2>&1
-    awk -F, 'NR == 2 { print $4, $7, $8 }' "$out"
-  else
-    (cd "$dir" && time_loop "$command") >"$out"
-    summarise "$out"
-  fi
-  rm -f "$out"
+# over_rounds EXPRESSION: "median min max" of an awk EXPRESSION of each round's times ($1,
+# $2... in nanoseconds) read from stdin.
+over_rounds() {
+  awk "{ print $1 }" | sort -g | awk '{ v[NR] = $1 }
+    END { if (!NR) { print "nan nan nan"; exit }
+          m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%.9g %.9g %.9g\n", m, v[1], v[NR] }'
 }
+
+# seconds "median min max" in nanoseconds: the same in seconds.
+seconds() { awk -v t="$1" 'BEGIN { split(t, a, " "); printf "%.9f %.9f %.9f", a[1] / 1e9, a[2] / 1e9, a[3] / 1e9 }'; }
 
 # peak_rss DIR ARGS...: the maximum resident set of Kelvo run in DIR, in KiB ("-" without
 # /usr/bin/time).
@@ -239,6 +227,11 @@ show_time() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# show_ratio "median min max": "1.62 (1.58 - 1.70)".
+show_ratio() {
+  awk -v r="$1" 'BEGIN { split(r, a, " ")
+    if (a[1] == "" || a[1] == "nan") print "-"; else printf "%.2f (%.2f - %.2f)", a[1], a[2], a[3] }'
+}
 at_most() {
   awk -v v="$1" -v t="$2" 'BEGIN { if (v != "-" && v + 0 <= t + 0) print "yes"; else print "NO" }'
 }
@@ -255,11 +248,11 @@ machine() {
 
 print_table() {
   local rss_max=0 r
-  printf 'Kelvo benchmark (%s rounds after %s warm-up, %s), %s\n' "$ROUNDS" "$WARMUP" \
-    "$TIMER" "$(date -u +%F)"
+  printf 'Kelvo benchmark (%s interleaved rounds after %s warm-up), %s\n' "$ROUNDS" "$WARMUP" \
+    "$(date -u +%F)"
   printf 'Machine: %s; load average %s\n' "$(machine)" "$LOAD"
   printf 'Source: %s\n\n' "$(git -C "$ROOT" describe --always --dirty 2>/dev/null || echo unknown)"
-  printf '| board | run | Kelvo | baseline | ratio | target | met | peak RSS (KiB) |\n'
+  printf '| board | run | Kelvo | peer | ratio (range) | target | met | peak RSS (KiB) |\n'
   printf '| --- | --- | ---: | ---: | ---: | --- | --- | ---: |\n'
   for r in "${ROWS[@]}"; do
     IFS=$'\037' read -r board what kt base bt ratio target met rss <<<"$r"
@@ -282,68 +275,97 @@ missed() {
   return 1
 }
 
-# ---------------------------------------------------------------------------- boards
+# ---------------------------------------------------------------------------- rows
 
-# compare BOARD WHAT DIR KELVO-ARGS BASELINE-NAME BASELINE-COMMAND TARGET: one row of Kelvo
-# against a baseline on the same files.
-compare() {
-  local board=$1 what=$2 dir=$3 args=$4 base=$5 command=$6 target=$7 kt bt rss r
-  kt=$(measure "$dir" "$PIN$K $args")
-  bt=$(measure "$dir" "$PIN$command")
+# pinned CORES COMMAND: COMMAND held to the cores CORES (a taskset list) when taskset is
+# there, else COMMAND; of "cd DIR && COMMAND" the part after the cd.
+pinned() {
+  if [ -z "$1" ]; then
+    printf '%s' "$2"
+  elif [[ $2 == "cd "*" && "* ]]; then
+    printf '%s && taskset -c %s %s' "${2%% && *}" "$1" "${2#* && }"
+  else
+    printf 'taskset -c %s %s' "$1" "$2"
+  fi
+}
+
+# timed_row BOARD WHAT DIR KELVO-ARGS PEER-NAME PEER-COMMAND TARGET [CORES]: one row of
+# Kelvo against its peer on the same files, both held to CORES when given. TARGET is a
+# ratio, or "info" for a row without one, or "RSS only".
+timed_row() {
+  local board=$1 what=$2 dir=$3 args=$4 peer=$5 command=$6 target=$7 cores=${8:-} out kt bt r rss
+  out=$(rounds "$dir" "$(pinned "$cores" "$K $args")" "$(pinned "$cores" "$command")")
   [ -f "$dir/MENU.TXT" ] || { note "Kelvo wrote no menu in $dir"; exit 1; }
+  kt=$(seconds "$(over_rounds '$1' <<<"$out")")
+  bt=$(seconds "$(over_rounds '$2' <<<"$out")")
+  r=$(over_rounds '$1 / $2' <<<"$out")
   # shellcheck disable=SC2086  # the arguments are words
   rss=$(peak_rss "$dir" $args)
-  r=$(ratio "${kt%% *}" "${bt%% *}")
-  if [ "$target" = "RSS only" ] || [ "$target" = info ]; then
-    row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "$target" "" "$rss"
+  target_row "$board" "$what" "$(show_time "$kt")" "$peer" "$(show_time "$bt")" "$r" "$target" \
+    "$rss"
+}
+
+# target_row BOARD WHAT KELVO-TIME PEER PEER-TIME "median min max" TARGET RSS: a row whose
+# median ratio is held to TARGET.
+target_row() {
+  local r=${6%% *}
+  if [ "$7" = "RSS only" ] || [ "$7" = info ]; then
+    row "$1" "$2" "$3" "$4" "$5" "$(show_ratio "$6")" "$7" "" "$8"
   else
-    row "$board" "$what" "$(show_time "$kt")" "$base" "$(show_time "$bt")" "$r" "<= $target" \
-      "$(at_most "$r" "$target")" "$rss"
+    row "$1" "$2" "$3" "$4" "$5" "$(show_ratio "$6")" "<= $7" "$(at_most "$r" "$7")" "$8"
   fi
 }
 
-# on_one_core COMPARE-ARGS...: compare, with Kelvo and the baseline both held to one core
-# (so that Kelvo counts every listing itself); the row's text says which.
-on_one_core() {
-  local what=$2
+# one_core ARGS...: timed_row with Kelvo and its peer on one core (so that Kelvo counts
+# every listing itself); the row's text says so.
+one_core() {
   if [ -z "$ONE_CORE" ]; then
-    compare "$1" "$what, one core: no taskset" "${@:3}"
-    return
+    timed_row "$1" "$2, one core: no taskset" "${@:3}"
+  else
+    timed_row "$1" "$2, one core" "${@:3}" "$ONE_CORE"
   fi
-  PIN="$ONE_CORE " compare "$1" "$what, one core" "${@:3}"
 }
 
-# on_all_cores COMPARE-ARGS... TARGET: compare on every usable core, where Kelvo counts
-# listings ahead on threads; TARGET holds where at least five cores are usable (four
-# threads and the run), and the row is for information elsewhere.
-on_all_cores() {
-  local target=${*: -1}
-  [ "$CORES" -ge 5 ] || target=info
-  compare "$1" "$2, $CORES cores" "${@:3:$#-3}" "$target"
-}
-
+# The board of 200 MiB: against `wc -l` on one core and on all, on two cores against one,
+# and /B against a `cp` of each listing.
 bench_big() {
-  local dir=$SCRATCH/big
-  on_one_core 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.5
-  on_all_cores 1 "count $BIG_TEXT" "$dir" CONF001.CFG "wc -l" "wc -l lists/*.LST" 1.0
-  compare 1 "/B copy and count" "$dir" "CONF001.CFG /B" cat \
-    'for f in lists/*.LST; do cat "$f" >"$f.BAK"; done' 1.5
+  local dir=$SCRATCH/big all_target=0.5
+  one_core 1 "count $BIG_TEXT, /M" "$dir" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" 1.7
+  # The thread target holds where at least five cores are usable (four threads and the run).
+  [ "$CORES" -ge 5 ] || all_target=info
+  timed_row 1 "count $BIG_TEXT, /M, $CORES cores" "$dir" "CONF001.CFG /M" "wc -l" \
+    "wc -l lists/*.LST" "$all_target"
+  if [ -n "$TWO_CORES" ]; then
+    timed_row 1 "count $BIG_TEXT, /M, two cores" "$dir" "CONF001.CFG /M" "one core" \
+      "$(pinned "$ONE_CORE" "$K CONF001.CFG /M")" 1.0 "$TWO_CORES"
+  fi
+  timed_row 1 "/B copy and count, /M" "$dir" "CONF001.CFG /B /M" "cp" \
+    'for f in lists/*.LST; do cp "$f" "$f.BAK"; done' 1.15
 }
 
-# bench_files BOARD NAME TEXT: a board of many listings of one size, counted with /M (the
-# header files are the same few hundred bytes whatever a listing holds).
+# The same board with sizes up to 9,999,999: a directory's bytes pass 10^11 and their
+# text reaches column 80. Against Kelvo on the board with small sizes, both on one core.
+bench_large_sizes() {
+  one_core 1 "count $BIG_TEXT, /M, counts past 10^11" "$SCRATCH/big-sizes" "CONF001.CFG /M" \
+    "small sizes" "cd ../big && $K CONF001.CFG /M" 1.3
+}
+
+# bench_files BOARD NAME TEXT TARGET: a board of many listings of one size, counted with /M
+# (the header files are the same few hundred bytes whatever a listing holds).
 bench_files() {
-  on_one_core "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" 1.2
-  on_all_cores "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" \
-    info
+  one_core "$1" "count $3, /M" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" "wc -l lists/*.LST" "$4"
+  timed_row "$1" "count $3, /M, $CORES cores" "$SCRATCH/$2" "CONF001.CFG /M" "wc -l" \
+    "wc -l lists/*.LST" info
 }
 
-# syscalls DIR ARGS...: the system calls of one run of Kelvo in DIR (strace -c, all threads).
+# syscalls DIR ARGS...: the system calls of one run of Kelvo in DIR on one core (strace -c).
 syscalls() {
   local dir=$1 out
   shift
   out=$(mktemp "$SCRATCH/strace.XXXXXX")
-  (cd "$dir" && strace -f -c -o "$out" "$KELVO" "$@" >/dev/null)
+  # shellcheck disable=SC2086  # the taskset prefix is words
+  (cd "$dir" && ${ONE_CORE:+taskset -c $ONE_CORE} strace -f -c -o "$out" "$KELVO" "$@" \
+    >/dev/null)
   awk '$NF == "total" { print $4 }' "$out"
   rm -f "$out"
 }
@@ -369,32 +391,60 @@ per_directory() {
     printf "%.9f %.9f %.9f", a[1] / k, a[2] / k, a[3] / k }'
 }
 
-# bench_many BOARD [/M]: the time per directory at each size, and the slowest over the fastest.
+# bench_many BOARD: the time per directory at each size, with header files and with /M, and
+# the slowest over the fastest of each.
 bench_many() {
-  local board=$1 option=${2:-} k per rss lo='' hi='' r label=
-  [ -z "$option" ] || label=" $option (no header files)"
+  local board=$1 k out with without lo_with='' hi_with='' lo_without='' hi_without='' r
   for k in "${MANY[@]}"; do
-    per=$(per_directory "$(measure "$SCRATCH/many-$k" "$K CONF001.CFG${option:+ $option}")" "$k")
-    rss=$(peak_rss "$SCRATCH/many-$k" CONF001.CFG ${option:+"$option"})
-    lo=$(smaller "${lo:-9e9}" "${per%% *}")
-    hi=$(larger "${hi:-0}" "${per%% *}")
-    row "$board" "per directory, $k dirs$label" "$(show_time "$per")" "" "" "" "" "" "$rss"
+    out=$(rounds "$SCRATCH/many-$k" "$K CONF001.CFG" "$K CONF001.CFG /M")
+    with=$(per_directory "$(seconds "$(over_rounds '$1' <<<"$out")")" "$k")
+    without=$(per_directory "$(seconds "$(over_rounds '$2' <<<"$out")")" "$k")
+    lo_with=$(smaller "${lo_with:-9e9}" "${with%% *}")
+    hi_with=$(larger "${hi_with:-0}" "${with%% *}")
+    lo_without=$(smaller "${lo_without:-9e9}" "${without%% *}")
+    hi_without=$(larger "${hi_without:-0}" "${without%% *}")
+    row "$board" "per directory, $k dirs" "$(show_time "$with")" "with /M" \
+      "$(show_time "$without")" "" "" "" "$(peak_rss "$SCRATCH/many-$k" CONF001.CFG)"
   done
-  r=$(ratio "$hi" "$lo")
-  if [ -z "$option" ]; then
-    row "$board" "per directory, slowest / fastest" "" "" "" "$r" "<= 1.2" "$(at_most "$r" 1.2)" ""
-  else
-    row "$board" "per directory$label, slowest / fastest" "" "" "" "$r" "info" "" ""
+  r=$(ratio "$hi_with" "$lo_with")
+  row "$board" "per directory, slowest / fastest" "" "" "" "$r" "<= 1.2" "$(at_most "$r" 1.2)" ""
+  r=$(ratio "$hi_without" "$lo_without")
+  row "$board" "per directory with /M (no header files), slowest / fastest" "" "" "" "$r" \
+    "info" "" ""
+}
+
+# bench_headers BOARD K: what the header files add to a /M run of K directories (the run
+# with them less the run without, round by round) against a `cp` that replaces the same K
+# files with copies of them, all on one core; and the system calls a header file costs.
+bench_headers() {
+  local board=$1 k=$2 dir=$SCRATCH/many-$2 out added cp_time r all none per
+  (cd "$dir" && "$KELVO" CONF001.CFG >/dev/null)
+  rm -rf "$dir/saved-headers"
+  mkdir "$dir/saved-headers"
+  cp "$dir"/work/KLV* "$dir/saved-headers/"
+  out=$(rounds "$dir" "$(pinned "$ONE_CORE" "$K CONF001.CFG")" \
+    "$(pinned "$ONE_CORE" "$K CONF001.CFG /M")" "$(pinned "$ONE_CORE" "cp saved-headers/* work/")")
+  added=$(seconds "$(over_rounds '$1 - $2' <<<"$out")")
+  cp_time=$(seconds "$(over_rounds '$3' <<<"$out")")
+  r=$(over_rounds '($1 - $2) / $3' <<<"$out")
+  target_row "$board" "what $k header files add to a /M run, one core" "$(show_time "$added")" \
+    "cp over them" "$(show_time "$cp_time")" "$r" 0.8 ""
+  if ! command -v strace >/dev/null; then
+    row "$board" "system calls a header file" "-" "" "" "-" "<= 12" "no strace" ""
+    return
   fi
+  all=$(syscalls "$dir" CONF001.CFG)
+  none=$(syscalls "$dir" CONF001.CFG /M)
+  per=$(awk -v a="$all" -v n="$none" -v k="$k" 'BEGIN { printf "%.1f", (a - n) / k }')
+  row "$board" "system calls a header file" "" "" "" "$per" "<= 12" "$(at_most "$per" 12)" ""
 }
 
 bench_edge() {
   local dir=$SCRATCH/edge
-  compare "$1" "one line of $LINE_TEXT, no line end" "$dir" CONF002.CFG "wc -l" \
+  timed_row "$1" "one line of $LINE_TEXT, no line end" "$dir" "CONF002.CFG /M" "wc -l" \
     "wc -l lists/LONGLINE.LST" "RSS only"
-  on_one_core "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" "wc -l lists/EMPTY.LST" 8
-  on_all_cores "$1" "$EMPTY_TEXT empty lines" "$dir" CONF003.CFG "wc -l" \
-    "wc -l lists/EMPTY.LST" info
+  one_core "$1" "$EMPTY_TEXT empty lines, /M" "$dir" "CONF003.CFG /M" "wc -l" \
+    "wc -l lists/EMPTY.LST" 2.0
 }
 
 bench_terminal() {
@@ -416,25 +466,28 @@ bench_terminal() {
 
 install_missing
 build
-TIMER=hyperfine
-if [ "$LOOP" = 1 ] || ! command -v hyperfine >/dev/null; then TIMER="date loop"; fi
 K=$(printf %q "$KELVO")
-PIN=
 CORES=$(nproc)
-# One core of those this process may use, the last, for the rows held to one core.
-ONE_CORE=
+# The last core of those this process may use for the rows held to one core, the last two
+# for the row on two cores.
+ONE_CORE= TWO_CORES=
 if command -v taskset >/dev/null; then
-  ONE_CORE="taskset -c $(taskset -cp $$ | sed 's/.*: *//; s/.*[,-]//')"
+  USABLE=$(taskset -cp $$ | sed 's/.*: *//' | tr ',' '\n' |
+    awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
+  ONE_CORE=$(tail -n 1 <<<"$USABLE")
+  [ "$(wc -l <<<"$USABLE")" -lt 2 ] || TWO_CORES=$(tail -n 2 <<<"$USABLE" | paste -sd,)
 fi
 LOAD=$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)
 if [ "$QUICK" = 1 ]; then
   make_board big big --bytes 4M --listings 4
+  make_board big-sizes big --bytes 4M --listings 4 --large-sizes 1
   FILES=50
   MANY=(50 100 200)
   make_board edge edge --line-bytes 2M --empty-lines 20000
   BIG_TEXT="4 listings, 4 MiB" LINE_TEXT="2 MiB" EMPTY_TEXT="20,000"
 else
   make_board big big --bytes 200M --listings 20
+  make_board big-sizes big --bytes 200M --listings 20 --large-sizes 1
   FILES=2000
   MANY=(1000 5000 20000)
   make_board edge edge --line-bytes 200M --empty-lines 5000000
@@ -446,13 +499,14 @@ for k in "${MANY[@]}"; do make_board "many-$k" many --dirs "$k" --lines 36; done
 
 note "board 1: big listings"
 bench_big
+bench_large_sizes
 note "boards 2 and 3: many listings of one size"
-bench_files 2 files-100k "$FILES x 100 KiB"
-bench_files 3 files-1k "$FILES x 1 KiB"
+bench_files 2 files-100k "$FILES x 100 KiB" 1.1
+bench_files 3 files-1k "$FILES x 1 KiB" 0.6
 bench_syscalls 3 files-1k "$FILES"
 note "board 4: many directories"
 bench_many 4
-bench_many 4 /M
+bench_headers 4 "${MANY[0]}"
 note "board 5: a long line, many empty lines"
 bench_edge 5
 note "board 6: on a terminal"
