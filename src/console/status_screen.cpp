@@ -74,11 +74,11 @@ void WriteCaptions(Screen& screen) {
   WriteAt(screen, 4, 6, "Conference Area: ");
   WriteAt(screen, 4, 44, "Menu: ");
   screen.SetColours(13, 0);
-  WriteAt(screen, 6, 3, "Dir");
-  WriteAt(screen, 6, 9, "Dir Filename");
-  WriteAt(screen, 6, 36, "Dir Description");
-  WriteAt(screen, 6, 58, "Files");
-  WriteAt(screen, 6, 69, "Bytes");
+  WriteAt(screen, 6, kTableNumberColumn, "Dir");
+  WriteAt(screen, 6, kTableNameColumn, "Dir Filename");
+  WriteAt(screen, 6, kTableDescriptionColumn + 3, "Dir Description");
+  WriteAt(screen, 6, kTableFilesColumn + 1, "Files");
+  WriteAt(screen, 6, kTableBytesColumn + 4, "Bytes");
 }
 
 }  // namespace
@@ -109,6 +109,34 @@ void ShowProgress(Screen& screen, std::string_view message) {
 void ShowStatus(Screen& screen, std::string_view message, std::string_view detail) {
   ShowProgress(screen, message);
   screen.Announce(MessageKind::kStatus, message, detail);
+}
+
+void ShowTableRow(Screen& screen, std::string_view number, std::string_view listing_name,
+                  std::string_view description) {
+  screen.SetColours(14, 0);
+  WriteAt(screen, 0, kTableNumberColumn, number);
+  WriteAt(screen, 0, kTableNameColumn, listing_name);
+  WriteAt(screen, 0, kTableDescriptionColumn, description.substr(0, kTableDescriptionWidth));
+}
+
+void ShowTableCounts(Screen& screen, std::string_view files, std::string_view bytes) {
+  screen.SetColours(14, 0);
+  WriteAt(screen, 0, kTableFilesColumn, files);
+  WriteAt(screen, 0, kTableBytesColumn, bytes);
+}
+
+void ShowTableMissing(Screen& screen, std::string_view description) {
+  screen.SetColours(2, 0);
+  WriteAt(screen, 0, kTableDescriptionColumn, description);
+  // Each 0 stands one column left of where a count's last digit goes.
+  screen.SetColours(14, 0);
+  WriteAt(screen, 0, kTableFilesColumn + 5, " 0 ");
+  WriteAt(screen, 0, kTableBytesColumn + 10, " 0 ");
+}
+
+void EndTableRow(Screen& screen) {
+  WriteAt(screen, 0, 79, " ");
+  screen.LineEnd();
 }
 
 void ShowOnErrorLine(Screen& screen, std::string_view report) {

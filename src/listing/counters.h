@@ -10,9 +10,14 @@
 
 namespace kelvo::listing {
 
-/// The directory, subtotal and total counts of files and bytes.
+/// One directory's counts of files and bytes.
+struct DirectoryCounts {
+  double files = 0, bytes = 0;
+  bool operator==(const DirectoryCounts&) const = default;
+};
+
+/// The subtotal and total counts of files and bytes.
 struct Counters {
-  double dir_files = 0, dir_bytes = 0;
   double subtotal_files = 0, subtotal_bytes = 0;
   double total_files = 0, total_bytes = 0;
 };
@@ -119,12 +124,12 @@ struct ListingCount {
   }
 };
 
-/// Adds the directory's counts to the subtotals and the totals.
-inline void AddToTotals(Counters& counters) {
-  counters.subtotal_bytes += counters.dir_bytes;
-  counters.subtotal_files += counters.dir_files;
-  counters.total_bytes += counters.dir_bytes;
-  counters.total_files += counters.dir_files;
+/// Adds a directory's counts to the subtotals and the totals.
+inline void AddToTotals(Counters& counters, const DirectoryCounts& directory) {
+  counters.subtotal_bytes += directory.bytes;
+  counters.subtotal_files += directory.files;
+  counters.total_bytes += directory.bytes;
+  counters.total_files += directory.files;
 }
 
 }  // namespace kelvo::listing

@@ -80,8 +80,8 @@ std::string CountsLine(const ColourSettings& colours, const HeaderValues& values
   const std::string updated =
       DateText(when.year, when.month, when.day) + "  " + AmPmTime(when.hour, when.minute) + "  ";
   return BoxLine(colours)
-      .Cell(titles, " # of Files: " + FormatNumberField(values.files, "###,###") + "   ")
-      .Cell(titles, " Bytes:" + FormatNumberField(values.bytes, "#,###,###,###") + " ")
+      .Cell(titles, " # of Files: " + FormatNumberField(values.files, kFilesPicture) + "   ")
+      .Cell(titles, " Bytes:" + FormatNumberField(values.bytes, kBytesPicture) + " ")
       .Cell(titles, " Updated: " + updated)
       .End();
 }
@@ -118,7 +118,7 @@ std::string HeaderFileContent(const ColourSettings& colours, const HeaderValues&
   }
   // The name is centred in 77 characters, as in the menu, and shown without its last one.
   const std::string name = Centre(values.bbs_name, 77).substr(0, 76);
-  const std::string number = " Dir" + FormatNumberField(values.dir_number, "###") + " ";
+  const std::string number = " Dir" + FormatNumberField(values.dir_number, kDirNumberPicture) + " ";
   content += FrameLine(colours, BoxTop());
   content += BoxLine(colours).Cell(colours.bbs_name, name).End();
   content += FrameLine(colours, BoxRule());

@@ -11,8 +11,6 @@ namespace kelvo::output {
 namespace {
 
 using text::kLineEnd;
-constexpr std::string_view kFilesPicture = "###,###";
-constexpr std::string_view kBytesPicture = "#,###,###,###";
 
 // The totals box frame: a corner, 68 x "─", a corner (70 characters).
 std::string TotalsFrame(char left, char right) {
@@ -36,7 +34,7 @@ std::string TotalsBoxLine(const ColourSettings& colours, std::string_view conten
 // Number part of a directory line: "   ", the number in "###", ". "; eight blanks for 0.
 std::string NumberPart(double dir_number) {
   if (dir_number == 0) return std::string(8, ' ');
-  return "   " + FormatNumberField(dir_number, "###") + ". ";
+  return "   " + FormatNumberField(dir_number, kDirNumberPicture) + ". ";
 }
 
 }  // namespace

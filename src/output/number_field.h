@@ -5,6 +5,13 @@
 
 namespace kelvo::output {
 
+/// The picture of a directory's number, on the screen, in the menu and in a header file.
+inline constexpr std::string_view kDirNumberPicture = "###";
+/// The picture of a count of files, wherever one is shown or written.
+inline constexpr std::string_view kFilesPicture = "###,###";
+/// The picture of a count of bytes, wherever one is shown or written.
+inline constexpr std::string_view kBytesPicture = "#,###,###,###";
+
 /// Formats `value` for a picture of "#" and "," such as "###", "###,###" or
 /// "#,###,###,###": rounded half away from zero, "," between groups of three digits when
 /// the picture has a comma, right-aligned in the picture's width, "-" before the first

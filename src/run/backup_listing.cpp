@@ -9,11 +9,13 @@
 namespace kelvo::run {
 namespace {
 
-// Copies channel 4 to `backup_name` on channel 3: the first step that failed, if any.
-control::StepResult CopyListing(Run& run, const std::string& backup_name) {
+// Copies `listing_name` on channel 4 to `backup_name` on channel 3: the first step that
+// failed, if any.
+control::StepResult CopyListing(Run& run, const std::string& listing_name,
+                                const std::string& backup_name) {
   control::Channels& files = run.files;
   platform::CreateOptions like_listing;
-  like_listing.mode_from = run.dir.listing_name;
+  like_listing.mode_from = listing_name;
   if (const control::StepResult created =
           files.Create(control::kBackupChannel, backup_name, like_listing);
       created.failed()) {
@@ -29,15 +31,15 @@ control::StepResult CopyListing(Run& run, const std::string& backup_name) {
 
 }  // namespace
 
-bool BackupListing(Run& run) {
+bool BackupListing(Run& run, const std::string& listing_name) {
   control::Channels& files = run.files;
-  const std::string& listing_name = run.dir.listing_name;
   run.screen.SetColours(4, 7);
   console::ShowProgress(run.screen, "                         Backing Up: " + listing_name);
   const std::string backup_name = listing_name + ".BAK";
   // A failed backup is said at once, so no operator believes in a copy that is not there;
   // the count still reads the whole listing.
-  if (const control::StepResult copied = CopyListing(run, backup_name); copied.failed()) {
+  if (const control::StepResult copied = CopyListing(run, listing_name, backup_name);
+      copied.failed()) {
     console::ShowOnErrorLine(run.screen,
                              "** ERR: FILE " + backup_name + " ON BACKUP " + copied.error_text());
   }

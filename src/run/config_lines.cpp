@@ -58,11 +58,15 @@ Next DispatchConfigLine(Run& run) {
     case config::ConfigLineKind::kComment:
       return Next::kGoOn;
   }
+  // A line that begins with a comma keeps the number text of the line before.
+  config::DirectoryLine dir;
+  dir.dir_number_text = run.dir_number_text;
   // A line that cannot be split is an error of the fatal group: the trap ends the run.
-  if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, run.dir)) {
+  if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, dir)) {
     (void)run.files.Fail(error, {"reading a directory line of", run.config_name});
   }
-  return ProcessDirectory(run);
+  run.dir_number_text = dir.dir_number_text;
+  return ProcessDirectory(run, dir);
 }
 
 }  // namespace kelvo::run

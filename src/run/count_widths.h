@@ -3,15 +3,10 @@
 #include <cstddef>
 
 #include "console/screen.h"
+#include "console/status_screen.h"
 #include "listing/counters.h"
 
 namespace kelvo::run {
-
-/// Where a directory's counts stand on its table row, and their pictures.
-inline constexpr int kFilesColumn = 57;
-inline constexpr int kBytesColumn = 65;
-inline constexpr const char* kFilesPicture = "###,###";
-inline constexpr const char* kBytesPicture = "#,###,###,###";
 
 /// The lengths of the two count texts of a table row.
 struct CountWidths {
@@ -24,7 +19,7 @@ struct CountWidths {
   }
   /// True when the byte count runs on to column 80 or past it, into the next row.
   bool ReachesLastColumn() const {
-    return kBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
+    return console::kTableBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
   }
 };
 

@@ -21,31 +21,6 @@ namespace kelvo::run {
 namespace {
 
 constexpr const char* kMissingDescription = " {missing}            ";
-constexpr std::size_t kTableDescriptionWidth = 22;
-
-void ShowDirectoryRow(Run& run) {
-  console::Screen& screen = run.screen;
-  screen.SetColours(14, 0);
-  screen.Locate(0, 3);
-  screen.Write(output::FormatNumberField(run.dir.dir_number, "###"));
-  screen.Locate(0, 9);
-  screen.Write(run.dir.listing_name);
-  screen.Locate(0, 33);
-  screen.Write(std::string_view(run.dir.dir_description).substr(0, kTableDescriptionWidth));
-}
-
-void ShowMissing(Run& run) {
-  console::Screen& screen = run.screen;
-  run.dir.dir_description = kMissingDescription;
-  screen.SetColours(2, 0);
-  screen.Locate(0, 33);
-  screen.Write(run.dir.dir_description);
-  screen.SetColours(14, 0);
-  screen.Locate(0, 62);
-  screen.Write(" 0 ");
-  screen.Locate(0, 75);
-  screen.Write(" 0 ");
-}
 
 // The directory's counts on its table row. Of a run of shows whose texts have the same
 // lengths and stay short of column 80 only the last is ever seen, as each covers the
@@ -77,11 +52,8 @@ class RowCounts : public console::DeferredWrite, public listing::CountSink {
   }
   void Apply(console::Screen& screen) override {
     deferred_ = false;
-    screen.SetColours(14, 0);
-    screen.Locate(0, kFilesColumn);
-    screen.Write(output::FormatNumberField(files_, kFilesPicture));
-    screen.Locate(0, kBytesColumn);
-    screen.Write(output::FormatNumberField(bytes_, kBytesPicture));
+    console::ShowTableCounts(screen, output::FormatNumberField(files_, output::kFilesPicture),
+                             output::FormatNumberField(bytes_, output::kBytesPicture));
   }
 
  private:
@@ -96,9 +68,10 @@ constexpr int kSmallListingsToStop = 8;
 // Takes the counts a thread made of the open listing ahead of the run when nothing can
 // differ from counting it here: the same file as when it was counted, counted whole, and
 // shows each of which covers the cells of the one before, so that the row ends as the
-// last show leaves it. False, with nothing shown, otherwise.
-bool TakeCountedAhead(Run& run, RowCounts& shown) {
-  if (!run.ahead) return false;
+// last show leaves it. Nothing, with nothing shown, otherwise.
+std::optional<listing::DirectoryCounts> TakeCountedAhead(Run& run, const std::string& listing_name,
+                                                         RowCounts& shown) {
+  if (!run.ahead) return std::nullopt;
   // A listing of one read buffer or less is counted here sooner than a thread wakes the
   // run: only a bigger one is waited for, and only when its thread has come far enough.
   const platform::FileStamp opened = run.files.StampOf(control::kListingChannel);
@@ -108,31 +81,33 @@ bool TakeCountedAhead(Run& run, RowCounts& shown) {
       opened.size > kSmallListingBytes ? 0 : run.small_listings_in_a_row + 1;
   if (run.small_listings_in_a_row >= kSmallListingsToStop) {
     run.ahead.reset();
-    return false;
+    return std::nullopt;
   }
   // A thread that has read half of the listing or more finishes it sooner than the run
   // would count it.
   const std::uint64_t wait_from =
       opened.size > kSmallListingBytes ? opened.size / 2 : CountAhead::kNeverWait;
   const std::optional<CountedAhead> counted = run.ahead->Take(
-      run.directories, run.dir.listing_name, wait_from, [&run] { run.files.AtStepBoundary(); });
+      run.directories, listing_name, wait_from, [&run] { run.files.AtStepBoundary(); });
   if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
-    return false;
+    return std::nullopt;
   }
   // A key pending is taken here, as at the listing's first read.
   run.files.AtStepBoundary();
-  if (counted->shown) shown.Show(static_cast<double>(counted->files), counted->bytes);
-  run.counters.dir_files = static_cast<double>(counted->files);
-  run.counters.dir_bytes = counted->bytes;
-  return true;
+  const listing::DirectoryCounts counts{static_cast<double>(counted->files), counted->bytes};
+  if (counted->shown) shown.Show(counts.files, counts.bytes);
+  return counts;
 }
 
 // Counts the open listing. Its counts are shown after every search for the next file
 // line: one that found a file line, one that met the end of the listing after other
 // lines, and one that a failed read ended, which is reported first.
-void CountListing(Run& run) {
+listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name) {
   RowCounts shown(run.screen);
-  if (TakeCountedAhead(run, shown)) return;
+  if (const std::optional<listing::DirectoryCounts> ahead =
+          TakeCountedAhead(run, listing_name, shown)) {
+    return *ahead;
+  }
   listing::ListingCount count;
   count.SetSteady(kFittingCounts);
   count.sink = &shown;
@@ -140,70 +115,73 @@ void CountListing(Run& run) {
   const control::StepResult read =
       run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
   count.ShowNoted();
-  run.counters.dir_files = static_cast<double>(count.files);
-  run.counters.dir_bytes = count.bytes;
+  const listing::DirectoryCounts counts{static_cast<double>(count.files), count.bytes};
   if (read.failed()) {
     console::ShowAtCursor(run.screen, console::MessageKind::kErrorReport,
-                          "** ERR: FILE " + run.dir.listing_name + " ON READ" + read.error_text());
-    shown.Show(static_cast<double>(count.files), count.bytes);
+                          "** ERR: FILE " + listing_name + " ON READ" + read.error_text());
+    shown.Show(counts.files, counts.bytes);
   } else if (count.searching) {
-    shown.Show(static_cast<double>(count.files), count.bytes);
+    shown.Show(counts.files, counts.bytes);
   }
+  return counts;
 }
 
-// Counts the open listing (after its backup under "/B") and closes it; kFinish when it
-// cannot be closed.
-Next CountAndCloseListing(Run& run) {
-  if (run.options.backup_listings && run.dir.dir_number > 0 && !BackupListing(run)) {
+// Counts the open listing of `dir` (after its backup under "/B") into `*counts` and
+// closes it; kFinish when it cannot be closed.
+Next CountAndCloseListing(Run& run, const config::DirectoryLine& dir,
+                          listing::DirectoryCounts* counts) {
+  if (run.options.backup_listings && dir.dir_number > 0 && !BackupListing(run, dir.listing_name)) {
     return Next::kGoOn;  // not open again: it counts as empty
   }
   run.screen.SetColours(17, 7);
   console::ShowProcessing(run.screen);
-  CountListing(run);
+  *counts = CountListing(run, dir.listing_name);
   if (const control::StepResult closed = run.files.Close(control::kListingChannel);
       closed.failed()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE " + run.dir.listing_name + " ON CLOSE /1ST" +
-                                             closed.error_text());
+    console::ShowOnErrorLine(
+        run.screen, "** ERR: FILE " + dir.listing_name + " ON CLOSE /1ST" + closed.error_text());
     return Next::kFinish;
   }
   return Next::kGoOn;
 }
 
-// The directory's line of the log; `missing` is the error that kept its listing from
-// being opened.
-void LogDirectory(Run& run, std::string_view description, platform::ErrorNumber missing) {
+// The directory's line of the log, with the line's own description; `missing` is the
+// error that kept its listing from being opened.
+void LogDirectory(Run& run, const config::DirectoryLine& dir,
+                  const listing::DirectoryCounts& counts, platform::ErrorNumber missing) {
   const std::string why =
       missing ? std::string(platform::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
               : std::string();
-  run.display.Log(output::LogDirectoryLine({run.dir.dir_number, run.dir.listing_name, description,
-                                            run.counters.dir_files, run.counters.dir_bytes, why}));
+  run.display.Log(output::LogDirectoryLine(
+      {dir.dir_number, dir.listing_name, dir.dir_description, counts.files, counts.bytes, why}));
 }
 
 }  // namespace
 
-Next ProcessDirectory(Run& run) {
+Next ProcessDirectory(Run& run, const config::DirectoryLine& dir) {
   ++run.directories;
-  ShowDirectoryRow(run);
-  run.counters.dir_bytes = 0;
-  run.counters.dir_files = 0;
-  const std::string description = run.dir.dir_description;  // a missing listing's is replaced
+  console::ShowTableRow(run.screen,
+                        output::FormatNumberField(dir.dir_number, output::kDirNumberPicture),
+                        dir.listing_name, dir.dir_description);
+  DirectoryResult result;
   if (const control::StepResult opened =
-          run.files.OpenRead(control::kListingChannel, run.dir.listing_name);
+          run.files.OpenRead(control::kListingChannel, dir.listing_name);
       opened.failed()) {
-    ShowMissing(run);
-    LogDirectory(run, description, opened.error);
+    result.description = kMissingDescription;
+    console::ShowTableMissing(run.screen, result.description);
+    LogDirectory(run, dir, result.counts, opened.error);
   } else {
-    const Next counted = CountAndCloseListing(run);
-    LogDirectory(run, description, platform::kNoError);
+    result.found = true;
+    result.description = dir.dir_description;
+    const Next counted = CountAndCloseListing(run, dir, &result.counts);
+    LogDirectory(run, dir, result.counts, platform::kNoError);
     if (counted == Next::kFinish) return Next::kFinish;
   }
-  run.screen.Locate(0, 79);
-  run.screen.Write(" ");
-  run.screen.LineEnd();
-  WriteMenuRow(run);
-  listing::AddToTotals(run.counters);
-  if (run.options.menu_only || run.dir.dir_number == 0) return Next::kGoOn;
-  return WriteHeaderFile(run);
+  console::EndTableRow(run.screen);
+  WriteMenuRow(run, dir, result);
+  listing::AddToTotals(run.counters, result.counts);
+  if (run.options.menu_only || dir.dir_number == 0) return Next::kGoOn;
+  return WriteHeaderFile(run, dir, result);
 }
 
 void SubtotalBreak(Run& run) {

@@ -25,10 +25,10 @@ void PaintTotalsBar(Run& run) {
   screen.SetColours(14, 4);
   screen.Locate(25, 9);
   screen.Write("Totals:");
-  screen.Locate(25, 57);
-  screen.Write(output::FormatNumberField(run.counters.total_files, "###,###"));
-  screen.Locate(25, 65);
-  screen.Write(output::FormatNumberField(run.counters.total_bytes, "#,###,###,###"));
+  screen.Locate(25, console::kTableFilesColumn);
+  screen.Write(output::FormatNumberField(run.counters.total_files, output::kFilesPicture));
+  screen.Locate(25, console::kTableBytesColumn);
+  screen.Write(output::FormatNumberField(run.counters.total_bytes, output::kBytesPicture));
 }
 
 // The summary on the status row, then the totals bar on the last row; the line end after

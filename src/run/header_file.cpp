@@ -12,23 +12,24 @@
 namespace kelvo::run {
 namespace {
 
-output::HeaderValues HeaderValuesOf(const Run& run) {
+output::HeaderValues HeaderValuesOf(const Run& run, const config::DirectoryLine& dir,
+                                    const DirectoryResult& result) {
   output::HeaderValues values;
   values.header_text = run.header_text;
   values.bbs_name = run.bbs_name;
-  values.dir_number = run.dir.dir_number;
-  values.description = run.dir.dir_description;
-  values.files = run.counters.dir_files;
-  values.bytes = run.counters.dir_bytes;
+  values.dir_number = dir.dir_number;
+  values.description = result.description;
+  values.files = result.counts.files;
+  values.bytes = result.counts.bytes;
   return values;
 }
 
 }  // namespace
 
-Next WriteHeaderFile(Run& run) {
+Next WriteHeaderFile(Run& run, const config::DirectoryLine& dir, const DirectoryResult& result) {
   control::Channels& files = run.files;
   const std::string name =
-      listing::HeaderFileName(run.work_dir, run.conference_code, run.dir.dir_number_text);
+      listing::HeaderFileName(run.work_dir, run.conference_code, dir.dir_number_text);
   const control::StepResult created = files.Create(control::kHeaderChannel, name);
   ++run.dirs_updated;
   if (created.failed()) {
@@ -39,8 +40,9 @@ Next WriteHeaderFile(Run& run) {
   run.screen.SetColours(0, 7);
   console::ShowProgress(run.screen, "                      Writing: " + name);
   // A failed write shows at the close, which reports the file as incomplete.
-  (void)files.Write(control::kHeaderChannel,
-                    output::HeaderFileContent(run.colours, HeaderValuesOf(run), run.clock.Now()));
+  (void)files.Write(
+      control::kHeaderChannel,
+      output::HeaderFileContent(run.colours, HeaderValuesOf(run, dir, result), run.clock.Now()));
   if (const control::StepResult closed = files.Close(control::kHeaderChannel); closed.failed()) {
     console::ShowOnErrorLine(run.screen,
                              "** ERR: FILE " + name + " ON CLOSE " + closed.error_text());

@@ -46,9 +46,9 @@ Next OpenMenuFile(Run& run) {
   return Next::kGoOn;
 }
 
-void WriteMenuRow(Run& run) {
-  WriteMenu(run, output::MenuRow(run.colours, run.dir.dir_number, run.dir.dir_description,
-                                 run.counters.dir_files, run.counters.dir_bytes));
+void WriteMenuRow(Run& run, const config::DirectoryLine& dir, const DirectoryResult& result) {
+  WriteMenu(run, output::MenuRow(run.colours, dir.dir_number, result.description,
+                                 result.counts.files, result.counts.bytes));
 }
 
 void WriteMessageLine(Run& run, std::string_view line) {

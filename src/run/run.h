@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "config/config_reader.h"
 #include "listing/counters.h"
 #include "output/colour_settings.h"
 #include "output/menu_box.h"
@@ -56,10 +55,10 @@ struct Run {
   std::string work_dir;   ///< line 2 after its comma: where the header files go
   output::MenuBoxStrings menu_box = output::MenuBoxStrings::Drawn();  ///< drawn or blank
   output::ColourSettings colours;                                     ///< from the colour file
-  config::DirectoryLine dir;  ///< the directory line being processed
-  std::string header_text;    ///< the text of the last ";H" line
+  std::string dir_number_text;  ///< of the last numbered directory line, in its header file's name
+  std::string header_text;      ///< the text of the last ";H" line
 
-  listing::Counters counters;  ///< files and bytes: directory, subtotals, totals
+  listing::Counters counters;  ///< files and bytes: subtotals and totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish
   int directories = 0;         ///< directory lines handled
 

@@ -98,8 +98,8 @@ TEST(PlainPrinterTest, LogsTheDirectoryLineAndTheMessagesOfARun) {
   bench.OpenMenu();
   bench.board.files["FILES.LST"] = testing::Listing(2, 500);
   bench.files.Fail(testing::Op::kClose, "KLVARD.001", 57);
-  bench.run.dir = {1, "001", "FILES.LST", "New Uploads"};
-  ASSERT_EQ(run::ProcessDirectory(bench.run), run::Next::kGoOn);
+  ASSERT_EQ(run::ProcessDirectory(bench.run, {1, "001", "FILES.LST", "New Uploads"}),
+            run::Next::kGoOn);
   run::FinishRun(bench.run, run::FinishKind::kComplete);
 
   ASSERT_EQ(bench.display.lines.size(), 1u);

@@ -65,26 +65,18 @@ Screen DrawnScreen() {
   return screen;
 }
 
-// One directory's table row, written the way the directory processing writes it.
+// One directory's table row, made by the calls the directory processing makes.
 void WriteTableRow(Screen& screen, int number) {
   const std::string digits = std::to_string(number);
-  screen.SetColours(14, 0);
-  screen.Locate(0, 3);
-  screen.Write(Blanks(3 - static_cast<int>(digits.size())) + digits);
-  screen.Locate(0, 9);
-  screen.Write("DIR" + digits + ".LST");
-  screen.Locate(0, 33);
-  screen.Write("Directory " + digits);
+  ShowTableRow(screen, Blanks(3 - static_cast<int>(digits.size())) + digits,
+               "DIR" + digits + ".LST", "Directory " + digits);
   screen.SetColours(17, 7);
   ShowProcessing(screen);
-  screen.SetColours(14, 0);
   for (int count = 1; count <= 3; ++count) {
-    screen.Locate(0, 57);
-    screen.Write("      " + std::to_string(count));
+    ShowTableCounts(screen, "      " + std::to_string(count),
+                    Blanks(10) + std::to_string(count) + "00");
   }
-  screen.Locate(0, 79);
-  screen.Write(" ");
-  screen.LineEnd();
+  EndTableRow(screen);
 }
 
 TEST(DrawStatusScreenTest, DrawsFrameCaptionsAndGreyBar) {
@@ -223,7 +215,8 @@ TEST(ProgressTableTest, RowsScrollWithinEightToTwentyTwo) {
   }
   EXPECT_EQ(screen.RowText(21).substr(0, 32), "   20   DIR20.LST" + Blanks(15));
   EXPECT_EQ(screen.RowText(21).substr(32, 13), "Directory 20 ");
-  EXPECT_EQ(screen.RowText(21).substr(56, 7), "      3");
+  EXPECT_EQ(screen.RowText(21).substr(56, 22), "      3 " + Blanks(10) + "300 ");
+  EXPECT_EQ(screen.At(21, 57), (Cell{' ', 14, 0}));
   EXPECT_EQ(screen.RowText(22), Blanks(80));
   for (int row = 23; row <= 25; ++row) EXPECT_EQ(screen.RowText(row), before[row - 1]);
   EXPECT_EQ(screen.row(), 22);
@@ -233,9 +226,7 @@ TEST(ProgressTableTest, ErrorLineReportMovesToRowTwentyFourWithoutScrolling) {
   Screen screen = DrawnScreen();
   WriteTableRow(screen, 1);
   const std::vector<std::string> before = Rows(screen);
-  screen.Locate(23, 2);
-  screen.Write("** ERR: FILE A.LST ON CLOSE /1ST57");
-  screen.LineEnd();
+  ShowOnErrorLine(screen, "** ERR: FILE A.LST ON CLOSE /1ST57");
   EXPECT_EQ(screen.row(), 24);
   EXPECT_EQ(screen.column(), 1);
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(screen.RowText(row), before[row - 1]);

@@ -23,10 +23,7 @@ class ProcessDirectoryTest : public ::testing::Test, protected testing::RunBench
   ProcessDirectoryTest() { OpenMenu(); }
 
   void SetDirectory(double number, const std::string& number_text) {
-    run.dir.dir_number = number;
-    run.dir.dir_number_text = number_text;
-    run.dir.listing_name = "DIR.LST";
-    run.dir.dir_description = "First";
+    dir = {number, number_text, "DIR.LST", "First"};
   }
   // What the new menu holds so far.
   std::string Menu() {
@@ -34,8 +31,10 @@ class ProcessDirectoryTest : public ::testing::Test, protected testing::RunBench
     return board.files["MENU.TXT.NEW"];
   }
   std::string Row(const std::string& description, double file_count, double byte_count) const {
-    return output::MenuRow(run.colours, run.dir.dir_number, description, file_count, byte_count);
+    return output::MenuRow(run.colours, dir.dir_number, description, file_count, byte_count);
   }
+
+  config::DirectoryLine dir;
 };
 
 TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
@@ -68,11 +67,9 @@ TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
     if (c.listing_there) bench.board.files["DIR.LST"] = Listing(3, 100);
     run::Run& r = bench.run;
     r.options = c.options;
-    r.dir = {c.number, c.number_text, "DIR.LST", "First"};
 
-    EXPECT_EQ(ProcessDirectory(r), Next::kGoOn);
-    EXPECT_EQ(r.counters.dir_files, c.files);
-    EXPECT_EQ(r.counters.dir_bytes, c.bytes);
+    EXPECT_EQ(ProcessDirectory(r, {c.number, c.number_text, "DIR.LST", "First"}), Next::kGoOn);
+    EXPECT_EQ(r.counters.total_files, c.files);
     EXPECT_EQ(r.counters.total_bytes, c.bytes);
     EXPECT_EQ(r.counters.subtotal_files, c.files);
     EXPECT_TRUE(bench.Shows(c.shown)) << bench.Screen();
@@ -95,7 +92,7 @@ TEST_F(ProcessDirectoryTest, AFailedReadIsReportedAndTheLinesCountedSoFarStand) 
   board.files["DIR.LST"] = Listing(3, 100);
   files.Fail(Op::kRead, "DIR.LST", 57, testing::FaultFileSystem::kAlways, /*skip=*/1);
   SetDirectory(7, "007");
-  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
+  EXPECT_EQ(ProcessDirectory(run, dir), Next::kGoOn);
   EXPECT_TRUE(Shows("ERR: FILE DIR.LST ON READ57")) << Screen();  // written where the counts end
   EXPECT_EQ(run.counters.total_files, 3);
   EXPECT_EQ(Menu(), Row("First", 3, 300));
@@ -106,7 +103,7 @@ TEST_F(ProcessDirectoryTest, AListingThatCannotBeClosedGoesToTheFinishWithNothin
   board.files["DIR.LST"] = Listing(3, 100);
   files.Fail(Op::kClose, "DIR.LST", 57);
   SetDirectory(7, "007");
-  EXPECT_EQ(ProcessDirectory(run), Next::kFinish);
+  EXPECT_EQ(ProcessDirectory(run, dir), Next::kFinish);
   EXPECT_TRUE(Shows("** ERR: FILE DIR.LST ON CLOSE /1ST57")) << Screen();
   EXPECT_EQ(run.counters.total_files, 0);
   EXPECT_EQ(Menu(), "");
@@ -117,7 +114,7 @@ TEST_F(ProcessDirectoryTest, AHeaderFileThatCannotBeCreatedGoesToTheFinishAfterT
   board.files["DIR.LST"] = Listing(3, 100);
   files.Fail(Op::kCreate, "KLVARD.007", 75);
   SetDirectory(7, "007");
-  EXPECT_EQ(ProcessDirectory(run), Next::kFinish);
+  EXPECT_EQ(ProcessDirectory(run, dir), Next::kFinish);
   EXPECT_TRUE(Shows("** ERR: FILE KLVARD.007 ON OPEN!  ERR:75")) << Screen();
   EXPECT_EQ(run.dirs_updated, 1);  // it counts the header files tried
   EXPECT_EQ(run.counters.total_bytes, 300);
@@ -128,8 +125,8 @@ TEST_F(ProcessDirectoryTest, ASubtotalBreakWritesTheSubtotalsAndStartsThemAgain)
   board.files["DIR.LST"] = Listing(3, 100);
   run.options.menu_only = true;
   SetDirectory(1, "001");
-  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
-  EXPECT_EQ(ProcessDirectory(run), Next::kGoOn);
+  EXPECT_EQ(ProcessDirectory(run, dir), Next::kGoOn);
+  EXPECT_EQ(ProcessDirectory(run, dir), Next::kGoOn);
   SubtotalBreak(run);
   EXPECT_EQ(run.counters.subtotal_files, 0);
   EXPECT_EQ(run.counters.total_files, 6);
@@ -197,8 +194,7 @@ TEST_F(ProcessDirectoryTest, TheTableRowIsWhatPrintingEveryCountGives) {
     for (const std::string& size : c.sizes) listing += size[0] == '\n' ? size : SizedLine(size);
     bench.board.files["L.TXT"] = listing;
     bench.run.options.menu_only = true;
-    bench.run.dir = {1, "001", "L.TXT", "Big"};
-    EXPECT_EQ(ProcessDirectory(bench.run), Next::kGoOn);
+    EXPECT_EQ(ProcessDirectory(bench.run, {1, "001", "L.TXT", "Big"}), Next::kGoOn);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(bench.screen.RowText(8 + static_cast<int>(i)), c.rows[i]) << "row " << 8 + i;
     }
