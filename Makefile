@@ -2,13 +2,21 @@
 #   make demo   builds Kelvo and runs it on the demo board (in a scratch copy)
 #   make test   builds Kelvo and runs every test
 #   make windows  cross-builds kelvo.exe into build-windows/ and runs the tests under wine
+#   make arm64, make armhf  cross-build for ARM Linux into build-arm64/, build-armhf/ and
+#               run the tests under qemu-user
+#   make package ARCH=arm64  the Debian package of a cross-build (armhf likewise)
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 DEMO_RUN ?= $(BUILD)/demo-run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# The Debian architecture of `make package`: empty for this machine's, else arm64 or armhf.
+ARCH ?=
+TOOLCHAIN_arm64 := cmake/aarch64-linux-gnu.cmake
+TOOLCHAIN_armhf := cmake/arm-linux-gnueabihf.cmake
+PACKAGE_BUILD := $(if $(ARCH),build-$(ARCH),$(BUILD))
 
-.PHONY: all build demo test windows bench install package clean
+.PHONY: all build demo test windows arm64 armhf cross-build bench install package clean
 
 all: build
 
@@ -31,9 +39,9 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The Debian package, kelvo_<version>_<architecture>.deb, left in $(BUILD).
-package: build
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/*.deb
+package: $(if $(ARCH),cross-build,build)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
 
 # Installs nothing: needs the MinGW-w64 posix g++, wine and GoogleTest's sources.
 windows:
@@ -45,9 +53,21 @@ windows:
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure --no-tests=error --repeat until-pass:2 -j $(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
+# Installs nothing: needs Debian's cross g++ for the architecture, qemu-user and GoogleTest's
+# sources; kelvo-view has PNG output where the architecture's libansilove-dev is installed.
+arm64 armhf:
+	$(MAKE) cross-build ARCH=$@
+	cd build-$@ && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+cross-build:
+	@[ -n "$(TOOLCHAIN_$(ARCH))" ] || { echo "ARCH must be arm64 or armhf" >&2; exit 2; }
+	cmake -S . -B build-$(ARCH) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN_$(ARCH)) -DKELVO_BENCH=OFF
+	cmake --build build-$(ARCH) -j $(JOBS)
+
 # The benchmark (a few minutes, about 1 GB of boards): builds in Release in build-release/.
 bench:
 	bench/run.sh $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) build-arm64 build-armhf

@@ -171,20 +171,31 @@ TEST_F(FileSystemCreateTest, ANewFileTakesTheModeOfWhatItReplacesOrOfItsModeSour
   EXPECT_EQ(ModeOf("hdr/KLV001.003"), 0644u);
 }
 
-TEST_F(FileSystemCreateTest, OnlyRegularFilesAreReadAndNoDeviceIsCreatedOver) {
+TEST_F(FileSystemCreateTest, OnlyRegularFilesAreReadAndNoFifoIsCreatedOver) {
   ASSERT_EQ(::mkfifo("lists.fifo", 0600), 0);
   ASSERT_EQ(::symlink("/dev/zero", "zero.lst"), 0);
   ASSERT_EQ(::symlink("lists.fifo", "fifo.lst"), 0);
-  const std::vector<std::string> not_files = {"ZERO.LST",      "FIFO.LST",     "LISTS.FIFO",
-                                              "C:\\DEV\\ZERO", "C:\\DEV\\TTY", "C:\\DEV\\NULL"};
-  for (const std::string& name : not_files) {
+  for (const std::string name : {"ZERO.LST", "FIFO.LST", "LISTS.FIFO"}) {
+    std::unique_ptr<RawFile> file;
+    EXPECT_EQ(files_->OpenRead(name, &file), kAccessError) << name;
+    EXPECT_EQ(file, nullptr);
+  }
+  std::unique_ptr<RawFile> file;
+  EXPECT_EQ(files_->Create("LISTS.FIFO", &file), kAccessError);
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST_F(FileSystemCreateTest, DevicesNamedFromTheRootAreNeitherReadNorCreatedOver) {
+#if defined(KELVO_TESTS_UNDER_QEMU)
+  GTEST_SKIP() << "under qemu-user the root folder lists the target's library folder";
+#endif
+  for (const std::string name : {"C:\\DEV\\ZERO", "C:\\DEV\\TTY", "C:\\DEV\\NULL"}) {
     std::unique_ptr<RawFile> file;
     EXPECT_EQ(files_->OpenRead(name, &file), kAccessError) << name;
     EXPECT_EQ(file, nullptr);
   }
   std::unique_ptr<RawFile> file;
   EXPECT_EQ(files_->Create("C:\\DEV\\NULL", &file), kAccessError);
-  EXPECT_EQ(files_->Create("LISTS.FIFO", &file), kAccessError);
   EXPECT_EQ(file, nullptr);
 }
 
