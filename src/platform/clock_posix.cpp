@@ -6,8 +6,7 @@
 namespace kelvo::platform {
 namespace {
 
-// Calendar time through the C library's clock calls, so that tools which shift the
-// time a process sees work on Kelvo too.
+// Local calendar time through the C library, which knows the time zone (TZ).
 class PosixClock final : public Clock {
  public:
   LocalTime Now() const override {
@@ -32,6 +31,6 @@ class PosixClock final : public Clock {
 
 }  // namespace
 
-std::unique_ptr<Clock> Clock::Create() { return std::make_unique<PosixClock>(); }
+std::unique_ptr<Clock> CreateHostClock() { return std::make_unique<PosixClock>(); }
 
 }  // namespace kelvo::platform

@@ -24,6 +24,6 @@ class WindowsClock final : public Clock {
 
 }  // namespace
 
-std::unique_ptr<Clock> Clock::Create() { return std::make_unique<WindowsClock>(); }
+std::unique_ptr<Clock> CreateHostClock() { return std::make_unique<WindowsClock>(); }
 
 }  // namespace kelvo::platform

@@ -59,10 +59,15 @@ HANDLE Inherited(const std::filesystem::path& file, DWORD access, DWORD disposit
 
 }  // namespace
 
-// There is no clock to set: `fake_time` is not used.
+// kelvo inherits the environment: SOURCE_DATE_EPOCH is set (or removed) for its start and
+// put back as it was after.
 int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
-             const std::string& /*fake_time*/, const std::filesystem::path& output_file,
+             const std::string& utc_time, const std::filesystem::path& output_file,
              const std::filesystem::path& error_file) {
+  const std::wstring epoch = std::filesystem::path(EpochSecondsOf(utc_time)).wstring();
+  wchar_t earlier[32] = {};
+  const DWORD earlier_size = ::GetEnvironmentVariableW(L"SOURCE_DATE_EPOCH", earlier, 32);
+  ::SetEnvironmentVariableW(L"SOURCE_DATE_EPOCH", epoch.empty() ? nullptr : epoch.c_str());
   const HANDLE input = Inherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE output = Inherited(output_file, GENERIC_WRITE, CREATE_ALWAYS);
   const HANDLE error =
@@ -79,6 +84,8 @@ int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
   const BOOL started = ::CreateProcessW(binary.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
                                         nullptr, dir.wstring().c_str(), &startup, &process);
   const DWORD start_error = started ? 0 : ::GetLastError();
+  ::SetEnvironmentVariableW(L"SOURCE_DATE_EPOCH",
+                            earlier_size > 0 && earlier_size < 32 ? earlier : nullptr);
   ::CloseHandle(input);
   ::CloseHandle(output);
   if (error != output) ::CloseHandle(error);
@@ -93,7 +100,5 @@ int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
   ::CloseHandle(process.hProcess);
   return exited ? static_cast<int>(status) : -1;
 }
-
-bool CanFakeTime() { return false; }
 
 }  // namespace kelvo::e2e

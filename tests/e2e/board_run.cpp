@@ -1,5 +1,7 @@
 #include "e2e/board_run.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +57,20 @@ int ScratchBoard::Run(const std::string& arguments, const std::string& fake_time
   const int status = RunKelvo(board_, arguments, fake_time, output_file);
   output_ = ReadFile(output_file);
   return status;
+}
+
+std::string EpochSecondsOf(const std::string& utc_time) {
+  if (utc_time.empty()) return "";
+  int y = 0;
+  unsigned m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+  if (std::sscanf(utc_time.c_str(), "%d-%u-%u %u:%u:%u", &y, &m, &d, &hh, &mm, &ss) != 6) {
+    throw std::invalid_argument("not a date and time: " + utc_time);
+  }
+  namespace chrono = std::chrono;
+  const chrono::sys_days date{chrono::year{y} / chrono::month{m} / chrono::day{d}};
+  const chrono::seconds since =
+      date.time_since_epoch() + chrono::hours{hh} + chrono::minutes{mm} + chrono::seconds{ss};
+  return std::to_string(since.count());
 }
 
 std::string Bytes(std::initializer_list<int> codes) {

@@ -35,7 +35,7 @@ class ScratchBoard {
   }
 
   /// Runs the real kelvo binary in the board (see RunKelvo) and keeps what it printed.
-  int Run(const std::string& arguments, const std::string& fake_time = "");
+  int Run(const std::string& arguments, const std::string& utc_time = "");
   const std::string& output() const { return output_; }
 
  private:
@@ -47,13 +47,15 @@ class ScratchBoard {
 /// Runs the real kelvo binary in directory `dir` with the command tail `arguments`, whose
 /// words are split and quoted as the POSIX shell does on every system; with standard
 /// input empty, standard output in `output_file` and standard error there too, or in
-/// `error_file` where one is given; at the local time `fake_time` where that is not empty
-/// and CanFakeTime(). Returns its exit status (-1 if it did not exit by itself).
+/// `error_file` where one is given. Where `utc_time` ("1995-03-15 14:07:00") is not empty,
+/// kelvo is given it as SOURCE_DATE_EPOCH, so its calendar time stands at that moment;
+/// else SOURCE_DATE_EPOCH is taken out of its environment. Returns its exit status (-1 if
+/// it did not exit by itself).
 int RunKelvo(const std::filesystem::path& dir, const std::string& arguments,
-             const std::string& fake_time, const std::filesystem::path& output_file,
+             const std::string& utc_time, const std::filesystem::path& output_file,
              const std::filesystem::path& error_file = {});
-/// True when RunKelvo can set the time that kelvo sees.
-bool CanFakeTime();
+/// The SOURCE_DATE_EPOCH value of a UTC time written "1995-03-15 14:07:00" ("" for "").
+std::string EpochSecondsOf(const std::string& utc_time);
 
 /// A string of bytes from a list of numbers (CP437 box characters in expected text).
 std::string Bytes(std::initializer_list<int> codes);

@@ -2,14 +2,12 @@
 // leaves with the case's expected/ tree, byte for byte. A case is a directory holding
 //   input/     the board as it stands before the run
 //   args       the command line (one line)
-//   time       optional: the local date and time of the run, for faketime
+//   time       optional: the date and time of the run (UTC), given to kelvo as
+//              SOURCE_DATE_EPOCH
 //   expected/  every file of the board after the run
-// Where kelvo's clock cannot be set, the time stamps of header files are left out of the
-// comparison.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,12 +51,6 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
          "\n  actual:   " + show(actual);
 }
 
-// The header box's time stamp ("Updated: 03/15/95  02:07 pm") with its digits blanked.
-std::string WithoutTimeStamp(const std::string& bytes) {
-  static const std::regex kStamp("Updated: \\d\\d/\\d\\d/\\d\\d  \\d\\d:\\d\\d [ap]m");
-  return std::regex_replace(bytes, kStamp, "Updated: --/--/--  --:-- -m");
-}
-
 class BoardCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BoardCase, LeavesExactlyTheExpectedFiles) {
@@ -68,20 +60,14 @@ TEST_P(BoardCase, LeavesExactlyTheExpectedFiles) {
   const std::string time = fs::exists(dir / "time") ? Trimmed(ReadFile(dir / "time")) : "";
   EXPECT_EQ(board.Run(Trimmed(ReadFile(dir / "args")), time), 0);
   EXPECT_EQ(board.output().find('\x1b'), std::string::npos) << "escape byte in plain output";
-
-  const bool stamped_now = !time.empty() && !CanFakeTime();
-  auto comparable = [&](const std::string& bytes) {
-    return stamped_now ? WithoutTimeStamp(bytes) : bytes;
-  };
   const auto expected = ReadTree(dir / "expected");
   const auto actual = ReadTree(board.dir());
   for (const auto& [name, bytes] : expected) {
     auto found = actual.find(name);
     if (found == actual.end()) {
       ADD_FAILURE() << name << " was not written";
-    } else if (comparable(found->second) != comparable(bytes)) {
-      ADD_FAILURE() << name << " differs "
-                    << FirstDifference(comparable(bytes), comparable(found->second));
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " differs " << FirstDifference(bytes, found->second);
     }
   }
   for (const auto& [name, bytes] : actual) {
