@@ -41,7 +41,8 @@ int Run(const kelvo::run::ProgramOptions& options) {
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };
   services.ahead_workers = run::CountAhead::WorkersFor(platform::UsableCores());
-  const run::RunOutcome outcome = run::RunKelvo(options.dos_tail, services, screen, *shown.display);
+  const run::RunOutcome outcome =
+      run::RunKelvo(options.dos_tail, services, screen, *shown.display, options.choices);
   return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
 }
 

@@ -44,6 +44,10 @@ std::string LogDirectoryLine(const LogDirectory& directory) {
          FormatNumberField(directory.bytes, "###,###,###,###");
 }
 
+std::string LogFileLine(std::string_view file, int line, std::string_view text) {
+  return std::string(file) + ":" + std::to_string(line) + ": " + std::string(text);
+}
+
 std::string CountOf(double value, std::string_view one, std::string_view many) {
   return Grouped(value) + " " + std::string(value == 1 ? one : many);
 }

@@ -26,6 +26,10 @@ struct LogDirectory {
 /// pushes the rest right); a missing listing says why in place of its counts.
 std::string LogDirectoryLine(const LogDirectory& directory);
 
+/// A finding about line `line` of file `file`, in the compilers' form
+/// "CONF001.CFG:7: text".
+std::string LogFileLine(std::string_view file, int line, std::string_view text);
+
 /// `value` with "," between groups of three digits and no padding, followed by `one` when
 /// it is 1 and by `many` otherwise ("1 file", "1,180 files").
 std::string CountOf(double value, std::string_view one, std::string_view many);

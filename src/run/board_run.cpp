@@ -82,11 +82,12 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
     return;
   }
   Next next = ReadConfigHeader(run);
-  // A backup renames each listing before it is counted: nothing is counted ahead then. The
-  // threads start once the work menu is made and locked, so that one given it as a listing
-  // meets the run's lock rather than holding a lock that the run's making of it would meet.
+  // A backup renames each listing before it is counted, and sizes taken from disk come from
+  // the run's own reading of folders: nothing is counted ahead then. The threads start once
+  // the work menu is made and locked, so that one given it as a listing meets the run's lock
+  // rather than holding a lock that the run's making of it would meet.
   if (next == Next::kGoOn && services.ahead_files && services.ahead_workers > 0 &&
-      !run.options.backup_listings) {
+      !run.options.backup_listings && !run.choices.sizes_from_disk) {
     run.ahead =
         std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
   }
@@ -136,7 +137,7 @@ void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
 }  // namespace
 
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
-                    console::Screen& screen, console::Display& display) {
+                    console::Screen& screen, console::Display& display, const RunChoices& choices) {
   const std::string tail = CommandTail(arguments);
   display.LogHostLine(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
                                            services.files.CurrentFolder()));
@@ -144,6 +145,7 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
   control::ErrorTrap trap(screen, services.pause);
   control::Channels files(services.files, trap, traps);
   Run run(files, screen, display, services.clock, services.tone);
+  run.choices = choices;
   StartScreen(screen);
   traps.Arm();
   RunOutcome outcome;

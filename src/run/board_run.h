@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "run/command_line.h"
 #include "run/count_ahead.h"
 #include "run/outcome.h"
 
@@ -37,8 +38,9 @@ struct Services {
 /// Carries out one whole run for the command-line `arguments` (without the program
 /// name) on the status screen `screen`, shown on `display`, which also gets the log's
 /// first and last lines. Always returns normally, with the screen in its final state and
-/// the way the run ended.
+/// the way the run ended. `choices` are the long options that change the run.
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
-                    console::Screen& screen, console::Display& display);
+                    console::Screen& screen, console::Display& display,
+                    const RunChoices& choices = {});
 
 }  // namespace kelvo::run

@@ -1,9 +1,11 @@
 #include "run/colour_file.h"
 
+#include <optional>
 #include <string>
 
 #include "config/colour_lines.h"
 #include "control/channels.h"
+#include "run/config_text.h"
 #include "text/upper_case.h"
 
 namespace kelvo::run {
@@ -12,12 +14,13 @@ namespace {
 constexpr const char* kFallbackName = "KELVO.COL";
 constexpr std::size_t kColourLineLimit = 64 * 1024;
 
-// Opens the colour file, falling back to KELVO.COL; false when neither opens.
-bool OpenColourFile(Run& run) {
+// Opens the colour file, falling back to KELVO.COL; the name opened, or nothing when
+// neither opens.
+std::optional<std::string> OpenColourFile(Run& run) {
   std::string name = run.colour_file_name;
   while (true) {
-    if (run.files.OpenRead(control::kColourChannel, name).ok()) return true;
-    if (text::UpperCase(name) == kFallbackName) return false;
+    if (run.files.OpenRead(control::kColourChannel, name).ok()) return name;
+    if (text::UpperCase(name) == kFallbackName) return std::nullopt;
     name = kFallbackName;
   }
 }
@@ -25,15 +28,17 @@ bool OpenColourFile(Run& run) {
 }  // namespace
 
 void ReadColourFile(Run& run) {
-  if (!OpenColourFile(run)) {
+  const std::optional<std::string> name = OpenColourFile(run);
+  if (!name) {
     run.colours = output::ColourSettings{};
     return;
   }
   config::ColourLines lines;
   std::string line;
-  while (!run.files.AtEnd(control::kColourChannel)) {
+  for (int number = 1; !run.files.AtEnd(control::kColourChannel); ++number) {
     if (run.files.ReadLine(control::kColourChannel, &line, kColourLineLimit).failed()) break;
-    lines.Apply(line);
+    const std::string_view bytes = number == 1 ? FirstLine(run, line) : line;
+    lines.Apply(ConfigText(run, *name, number, bytes));
   }
   // The colour file was only read: a failed close loses nothing.
   (void)run.files.Close(control::kColourChannel);

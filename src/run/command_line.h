@@ -13,6 +13,13 @@ struct Options {
   bool skip_menu_swap = false;   ///< "/T": leave the new menu under its work name
 };
 
+/// What the long options in front of the tail ask of a run.
+struct RunChoices {
+  bool sizes_from_disk =
+      false;          ///< "--sizes-from-disk": a file line without a size takes its file's
+  bool utf8 = false;  ///< "--utf8": the configuration's texts are read as UTF-8
+};
+
 /// What the command tail says.
 struct CommandLine {
   std::string config_name;      ///< the tail up to its first "/"

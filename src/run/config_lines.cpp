@@ -8,6 +8,7 @@
 #include "control/channels.h"
 #include "listing/header_text.h"
 #include "platform/tone.h"
+#include "run/config_text.h"
 #include "run/directory.h"
 #include "run/menu_file.h"
 
@@ -17,14 +18,21 @@ namespace {
 // The next configuration line; a line that cannot be read is taken as empty.
 std::string ReadConfigLine(Run& run) {
   std::string line;
+  ++run.config_line;
   (void)run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit);
   return line;
+}
+
+// A text of the configuration line read last, as the run writes it.
+std::string TextOfLine(Run& run, std::string_view bytes) {
+  return ConfigText(run, run.config_name, run.config_line, bytes);
 }
 
 }  // namespace
 
 Next ReadConfigHeader(Run& run) {
-  run.bbs_name = config::BbsNameFromLine(ReadConfigLine(run));
+  const std::string first = ReadConfigLine(run);
+  run.bbs_name = config::BbsNameFromLine(TextOfLine(run, FirstLine(run, first)));
   run.menu_box = output::MenuBoxStrings::Drawn();
   const std::optional<config::HeaderPaths> paths = config::SplitHeaderPaths(ReadConfigLine(run));
   if (!paths) {
@@ -50,10 +58,10 @@ Next DispatchConfigLine(Run& run) {
       WriteBlankLine(run);
       return Next::kGoOn;
     case config::ConfigLineKind::kMessage:
-      WriteMessageLine(run, line);
+      WriteMessageLine(run, TextOfLine(run, line));
       return Next::kGoOn;
     case config::ConfigLineKind::kHeaderText:
-      run.header_text = listing::HeaderTextFromLine(line);
+      run.header_text = listing::HeaderTextFromLine(TextOfLine(run, line));
       return Next::kGoOn;
     case config::ConfigLineKind::kComment:
       return Next::kGoOn;
@@ -66,6 +74,8 @@ Next DispatchConfigLine(Run& run) {
     (void)run.files.Fail(error, {"reading a directory line of", run.config_name});
   }
   run.dir_number_text = dir.dir_number_text;
+  // The listing's name stays as written: it names a file.
+  dir.dir_description = TextOfLine(run, dir.dir_description);
   return ProcessDirectory(run, dir);
 }
 

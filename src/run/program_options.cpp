@@ -27,6 +27,10 @@ ProgramOptions ReadProgramOptions(const std::vector<std::string>& arguments) {
     if (!IsLongOption(argument)) break;
     if (argument == "--exit-status") {
       options.exit_status = true;
+    } else if (argument == "--sizes-from-disk") {
+      options.choices.sizes_from_disk = true;
+    } else if (argument == "--utf8") {
+      options.choices.utf8 = true;
     } else if (options.action != ProgramAction::kRun) {
       // The first of --help, --version or an unknown word decides.
     } else if (argument == "--help") {
@@ -46,7 +50,7 @@ ProgramOptions ReadProgramOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: kelvo [--exit-status] CONFIG.CFG[/M][/B][/T]\n"
+  return "Usage: kelvo [--exit-status] [--sizes-from-disk] [--utf8] CONFIG.CFG[/M][/B][/T]\n"
          "       kelvo --help | --version\n";
 }
 
@@ -66,9 +70,14 @@ std::string HelpText() {
          "their conference code: CONF001.CFG/B writes KLV001.*, CONF001.CFG /B KLV01..*\n"
          "\n"
          "Options, before the tail:\n"
-         "  --exit-status  exit with the run's outcome (below) instead of always 0\n"
-         "  --help         show this help (so does a tail of exactly /?, -h or -?)\n"
-         "  --version      show the version and the build\n"
+         "  --exit-status      exit with the run's outcome (below) instead of always 0\n"
+         "  --sizes-from-disk  a file line with no number for its size counts the size of\n"
+         "                     the file it names (columns 1-12) in the listing's folder;\n"
+         "                     for listings of names and descriptions only\n"
+         "  --utf8             the configuration's and colour file's texts are UTF-8,\n"
+         "                     written as code page 437 (\"?\" where it has no character)\n"
+         "  --help             show this help (so does a tail of exactly /?, -h or -?)\n"
+         "  --version          show the version and the build\n"
          "\n"
          "Files read:\n"
          "  CONFIG.CFG; the colour file (its first seven characters + .COL, else\n"

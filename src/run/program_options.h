@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "run/command_line.h"
+
 namespace kelvo::run {
 
 /// What the options in front of the DOS tail ask for.
@@ -17,6 +19,7 @@ enum class ProgramAction {
 struct ProgramOptions {
   ProgramAction action = ProgramAction::kRun;
   bool exit_status = false;           ///< "--exit-status": the run's outcome becomes the status
+  RunChoices choices;                 ///< "--sizes-from-disk", "--utf8"
   std::vector<std::string> dos_tail;  ///< the arguments that form the DOS tail
   std::string unknown;                ///< the unknown "--word", with kUsageError
 };

@@ -48,6 +48,7 @@ struct Run {
   std::string conference_code;   ///< three characters, in the header files' names
   std::string colour_file_name;  ///< the first seven characters of the name + ".COL"
   Options options;               ///< "/M", "/B", "/T"
+  RunChoices choices;            ///< the long options that change the run
 
   // Configuration.
   std::string bbs_name;   ///< line 1, trimmed
@@ -57,6 +58,7 @@ struct Run {
   output::ColourSettings colours;                                     ///< from the colour file
   std::string dir_number_text;  ///< of the last numbered directory line, in its header file's name
   std::string header_text;      ///< the text of the last ";H" line
+  int config_line = 0;          ///< the number of the configuration line read last
 
   listing::Counters counters;  ///< files and bytes: subtotals and totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish

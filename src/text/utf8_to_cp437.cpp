@@ -132,7 +132,10 @@ class Converter {
 
   void Unmapped(std::string_view name) {
     out_.text += '?';
-    if (++out_.unmapped > kNamesShown) return;
+    if (++out_.unmapped > kNamesShown) {
+      if (out_.unmapped == kNamesShown + 1) out_.unmapped_names += ", ...";
+      return;
+    }
     if (!out_.unmapped_names.empty()) out_.unmapped_names += ", ";
     out_.unmapped_names += name;
   }

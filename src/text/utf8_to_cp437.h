@@ -8,9 +8,11 @@ namespace kelvo::text {
 
 /// A text of UTF-8 written in code page 437, one byte a character.
 struct Cp437Text {
-  std::string text;            ///< the CP437 bytes
-  std::size_t unmapped = 0;    ///< characters written as "?" for want of a CP437 one
-  std::string unmapped_names;  ///< the first few of them: "U+20AC, not UTF-8 (FC 81)"
+  std::string text;          ///< the CP437 bytes
+  std::size_t unmapped = 0;  ///< characters written as "?" for want of a CP437 one
+  /// The first few of them, and "..." after them when there are more:
+  /// "U+20AC, not UTF-8 (FC 81)".
+  std::string unmapped_names;
 };
 
 /// `utf8` in code page 437: ASCII as it is, every other character as its CP437 glyph

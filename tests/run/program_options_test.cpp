@@ -56,5 +56,16 @@ TEST(ProgramOptionsTest, KeepsTheUnknownWordForItsMessage) {
   EXPECT_EQ(ReadProgramOptions({"--exit-status", "--colour", "CONF001.CFG"}).unknown, "--colour");
 }
 
+TEST(ProgramOptionsTest, TakesTheChoicesOfTheRunInFrontOfTheTailOnly) {
+  const ProgramOptions both =
+      ReadProgramOptions({"--utf8", "--exit-status", "--sizes-from-disk", "CONF001.CFG"});
+  EXPECT_TRUE(both.choices.utf8);
+  EXPECT_TRUE(both.choices.sizes_from_disk);
+  EXPECT_TRUE(both.exit_status);
+  const ProgramOptions behind = ReadProgramOptions({"CONF001.CFG", "--utf8"});
+  EXPECT_FALSE(behind.choices.utf8);
+  EXPECT_FALSE(ReadProgramOptions({"--sizes-from-disk", "X"}).choices.utf8);
+}
+
 }  // namespace
 }  // namespace kelvo::run

@@ -72,8 +72,9 @@ TEST(Utf8ToCp437Test, NamesOnlyTheFirstFewUnmappedCharacters) {
   const Cp437Text converted = Utf8ToCp437(std::string(20, '\x80'));
   EXPECT_EQ(converted.text, std::string(20, '?'));
   EXPECT_EQ(converted.unmapped, 20u);
-  EXPECT_EQ(converted.unmapped_names.find("not UTF-8 (80)"), 0u);
-  EXPECT_EQ(converted.unmapped_names.size(), 8 * std::string("not UTF-8 (80)").size() + 7 * 2);
+  std::string eight = "not UTF-8 (80)";
+  for (int i = 1; i < 8; ++i) eight += ", not UTF-8 (80)";
+  EXPECT_EQ(converted.unmapped_names, eight + ", ...");
 }
 
 TEST(Utf8ToCp437Test, DropsOnlyAByteOrderMarkAtTheStart) {
