@@ -2,6 +2,7 @@
 // and header files.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -28,16 +29,18 @@ constexpr int kAlwaysZero = 0;
 // back when they go, on every way out of here.
 int Run(const kelvo::run::ProgramOptions& options) {
   using namespace kelvo;
-  auto files = platform::FileSystem::Create();
-  auto clock = platform::Clock::Create();
+  // First, so that a request at any moment of the run is answered as the run answers it.
   auto keyboard =
       platform::Keyboard::Create(options.exit_status ? kelvo::run::kExitStopped : kAlwaysZero);
+  auto files = platform::FileSystem::Create();
+  auto clock = platform::Clock::Create();
   auto pause = platform::Pause::Create(*keyboard);
   auto tone = platform::Tone::Create();
   auto output = platform::ConsoleOutput::Create();
 
   console::Screen screen;
-  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen);
+  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen, keyboard.get());
+  platform::Keyboard::SetHandback(shown.handback);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };
   services.ahead_workers = run::CountAhead::WorkersFor(platform::UsableCores());
@@ -54,10 +57,18 @@ int PrintText(const std::string& text) {
   return 1;
 }
 
+// A fault that ends the process from anywhere (an exception that escapes a thread, say)
+// still leaves the operator a terminal that works.
+[[noreturn]] void EndAbnormally() {
+  kelvo::platform::Keyboard::GiveTerminalBack();
+  std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using kelvo::run::ProgramAction;
+  std::set_terminate(EndAbnormally);
   const kelvo::run::ProgramOptions options =
       kelvo::run::ReadProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (options.action) {

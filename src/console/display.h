@@ -12,6 +12,9 @@ class Display {
   virtual ~Display() = default;
   /// Brings the operator's view up to date; cheap to call often (it may skip drawing).
   virtual void Refresh(const Screen& screen) = 0;
+  /// Draws the whole screen anew, as if nothing were on the terminal: after the terminal
+  /// was given to another program and taken back.
+  virtual void Redraw(const Screen&) {}
   /// Draws the final state at the end of the run.
   virtual void Finish(const Screen& screen) = 0;
   /// Adds a CP437 line to the run's log; a display that draws the screen keeps none.

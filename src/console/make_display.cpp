@@ -31,15 +31,20 @@ class PlainDisplay : public Display {
 };
 
 // The platform's pause, after drawing the screen when there is a terminal to draw on (the
-// run draws only every so many steps, and a wait takes none) and writing out the log
-// gathered so far.
+// run draws only every so many steps, and a wait takes none; the whole screen after a stop
+// and continue, as a wait retried takes no step either) and writing out the log gathered so
+// far.
 class DrawingPause : public platform::Pause {
  public:
   DrawingPause(platform::Pause& pause, TerminalDisplay* display, const Screen& screen,
-               platform::ConsoleOutput& output)
-      : pause_(pause), display_(display), screen_(screen), output_(output) {}
+               platform::ConsoleOutput& output, platform::Keyboard* keyboard)
+      : pause_(pause), display_(display), screen_(screen), output_(output), keyboard_(keyboard) {}
   void Wait(int seconds) override {
-    if (display_) display_->Draw(screen_);
+    if (display_ && keyboard_ && keyboard_->TakeContinued()) {
+      display_->Redraw(screen_);
+    } else if (display_) {
+      display_->Draw(screen_);
+    }
     output_.Flush();
     pause_.Wait(seconds);
   }
@@ -49,6 +54,7 @@ class DrawingPause : public platform::Pause {
   TerminalDisplay* display_;
   const Screen& screen_;
   platform::ConsoleOutput& output_;
+  platform::Keyboard* keyboard_;
 };
 
 // A terminal that shows fewer cells than the screen has would garble it.
@@ -64,18 +70,20 @@ bool TooSmall(const platform::ConsoleOutput& output, std::string* why) {
 }  // namespace
 
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
-                         platform::Pause& pause, Screen& screen) {
+                         platform::Pause& pause, Screen& screen, platform::Keyboard* keyboard) {
   DisplaySetup setup;
   std::string why;
   const bool smart = output.IsSmartTerminal();
   if (smart && TooSmall(output, &why)) output.Write(why);
   if (smart && why.empty()) {
     auto terminal = std::make_unique<TerminalDisplay>(output, clock);
-    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen, output);
+    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen, output, keyboard);
+    setup.handback.screen = TerminalDisplay::RestoreBytes();
     setup.display = std::move(terminal);
   } else {
     setup.display = std::make_unique<PlainDisplay>(output, screen);
-    setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen, output);
+    setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen, output, keyboard);
+    setup.handback.log = true;
   }
   return setup;
 }

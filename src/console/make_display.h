@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/display.h"
+#include "platform/keyboard.h"
 
 namespace kelvo::platform {
 class ConsoleOutput;
@@ -21,12 +22,17 @@ struct DisplaySetup {
   /// The pause the run waits with. On a terminal it draws the screen first, so that the
   /// message announcing a wait or a fatal error is on view while the run waits.
   std::unique_ptr<platform::Pause> pause;
+  /// How the keyboard gives the terminal back when the run stops or ends at once: with the
+  /// bytes that undo the drawing, or as a log, which gets a last line instead.
+  platform::TerminalHandback handback;
 };
 
 /// A smart terminal of at least 80 x 25 is drawn on; a smaller one gets a line that says
 /// so, then the log, as does anything else. `pause` is the platform's pause, which the
-/// setup's pause waits with.
+/// setup's pause waits with; when the process was stopped and continued (`keyboard` tells)
+/// the setup's pause draws the whole screen anew before it waits.
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
-                         platform::Pause& pause, Screen& screen);
+                         platform::Pause& pause, Screen& screen,
+                         platform::Keyboard* keyboard = nullptr);
 
 }  // namespace kelvo::console

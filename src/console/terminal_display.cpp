@@ -47,8 +47,16 @@ void TerminalDisplay::Draw(const Screen& screen) {
   last_draw_ms_ = clock_.SteadyMilliseconds();
 }
 
-void TerminalDisplay::Restore() {
-  output_.Write(std::string(kResetColours) + kLastRow + kShowCursor);
+void TerminalDisplay::Redraw(const Screen& screen) {
+  output_.Write(std::string(kResetColours) + kHideCursor + kClearAll);
+  shown_.reset();
+  Draw(screen);
 }
+
+std::string TerminalDisplay::RestoreBytes() {
+  return std::string(kResetColours) + kLastRow + kShowCursor;
+}
+
+void TerminalDisplay::Restore() { output_.Write(RestoreBytes()); }
 
 }  // namespace kelvo::console

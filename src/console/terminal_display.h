@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/display.h"
 #include "console/terminal_renderer.h"
@@ -34,6 +35,11 @@ class TerminalDisplay : public Display {
   void Finish(const Screen& screen) override;
   /// Draws `screen` now.
   void Draw(const Screen& screen);
+  /// Clears the terminal, hides its cursor again and draws all of `screen`.
+  void Redraw(const Screen& screen) override;
+  /// The bytes that leave the terminal in its ordinary state: the colours reset and the
+  /// cursor shown at row 25, column 1.
+  static std::string RestoreBytes();
 
   /// The least time between two drawings of Refresh: about 20 a second.
   static constexpr std::int64_t kMillisecondsBetweenDraws = 50;

@@ -51,13 +51,15 @@ class KeyPresses {
 
 /// A keyboard where there is nothing to read: only termination requests come, as Esc
 /// presses. `Requests` takes the host's requests to end the process while it lives: its
-/// Take() is true once for every request since the last call, and its static Count() and
-/// LastCause() tell how many came and what the last one was.
+/// Take() is true once for every request since the last call, its TakeContinued() once
+/// after every stop and continue, and its static Count() and LastCause() tell how many
+/// requests came and what the last one was.
 template <typename Requests>
 class SilentKeyboard final : public Keyboard {
  public:
   bool TakeEscape() override { return requests_.Take(); }
   StopCause taken_stop_cause() const override { return Requests::LastCause(); }
+  bool TakeContinued() override { return requests_.TakeContinued(); }
   bool WaitForKey(int milliseconds) override {
     return presses_.WaitForKey(milliseconds, &Requests::Count);
   }

@@ -1,8 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace kelvo::platform {
+
+/// How the terminal is given back when the process stops (Ctrl-Z) or must end at once, as
+/// the display chosen at start-up decided it.
+struct TerminalHandback {
+  /// The bytes that give a drawn-on terminal its colours and cursor back; empty for a log.
+  std::string screen;
+  /// Standard output is the run's log: a run ended at once writes a last line to it.
+  bool log = false;
+};
 
 /// What asked the run to stop.
 enum class StopCause { kEscape, kInterrupt, kTerminate, kHangUp };
@@ -17,6 +27,16 @@ class Keyboard {
   /// none; either way termination requests come as Esc presses until it is destroyed.
   /// Where a second request ends the process at once, it exits with `stopped_status`.
   static std::unique_ptr<Keyboard> Create(int stopped_status = 0);
+  /// Gives the terminal back now as the last handback says (modes, colours, cursor): for a
+  /// process about to end abnormally. Async-signal-safe.
+  static void GiveTerminalBack();
+
+  /// Tells how the terminal is given back from now on (see TerminalHandback); until then
+  /// there are no screen bytes, and standard output is a log when it is no terminal.
+  static void SetHandback(const TerminalHandback& handback);
+  /// True once after the process was stopped and continued (Ctrl-Z, then `fg`): the
+  /// terminal has been taken again, and the whole screen must be drawn anew.
+  virtual bool TakeContinued() { return false; }
 
   /// True once for every trapped Esc press (or termination request) since the last call.
   /// Called between every two steps of the work, so it must be cheap.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <mutex>
 #include <thread>
 
 #include "platform/key_decoder.h"
@@ -36,35 +37,39 @@ constexpr int kLockPollMs = 50;
 
 // ---- Termination signals ------------------------------------------------------------
 
-// The number of termination requests so far, and the signal of the last one.
+// The number of termination requests so far, and the signal of the last one; the number of
+// times the process was continued after a stop.
 std::atomic<unsigned> termination_requests{0};
 std::atomic<int> last_termination_signal{0};
+std::atomic<unsigned> continuations{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// What a second request must undo before the process ends at once, set up beforehand
-// so that the handler only makes async-signal-safe calls: the terminal's modes, and the
-// bytes that give a smart terminal its colours and cursor back.
+// What the terminal is given back with before the process stops or ends at once, set up
+// beforehand so that the handlers only make async-signal-safe calls: the terminal's modes
+// (the ones it had, and the ones Kelvo reads keys in), and the bytes that give a drawn-on
+// terminal its colours and cursor back, as the display chose them.
 struct EmergencyRestore {
   std::atomic<bool> modes_saved{false};
   int terminal = -1;
   termios modes{};
-  char screen[32] = {};
+  termios keyboard_modes{};
+  std::atomic<bool> screen_set{false};
+  char screen[64] = {};
   std::size_t screen_size = 0;
-  bool log = false;  // standard output is a log: it gets a last line that says what ended it
+  std::atomic<bool> log{false};  // standard output is a log: a run ended at once says so there
   int exit_status = 0;
 };
 EmergencyRestore emergency;
 
-// The bytes that reset the colours, put the cursor on the last row and show it, when
-// standard output is a terminal that understands them.
-void PrepareScreenRestore() {
-  const char* term = std::getenv("TERM");
-  if (!::isatty(STDOUT_FILENO)) emergency.log = true;
-  if (!::isatty(STDOUT_FILENO) || !term || !*term || std::strcmp(term, "dumb") == 0) return;
-  constexpr char kRestore[] = "\x1b[0m\x1b[25;1H\x1b[?25h";
-  std::memcpy(emergency.screen, kRestore, sizeof kRestore - 1);
-  emergency.screen_size = sizeof kRestore - 1;
+// The terminal's modes as they were, and the display's bytes that undo its drawing.
+void GiveBack() {
+  if (emergency.modes_saved.load(std::memory_order_acquire)) {
+    ::tcsetattr(emergency.terminal, TCSANOW, &emergency.modes);
+  }
+  if (emergency.screen_set.load(std::memory_order_acquire) && emergency.screen_size > 0) {
+    (void)!::write(STDOUT_FILENO, emergency.screen, emergency.screen_size);
+  }
 }
 
 // The log's last line when a second request ends the run at once; lines gathered for the
@@ -89,45 +94,90 @@ void WriteEndedAtOnce(int signal) {
 // here and now, files as they stand: a run stuck in a step still obeys the operator.
 extern "C" void OnTerminationSignal(int signal) {
   last_termination_signal.store(signal, std::memory_order_relaxed);
-  if (termination_requests.fetch_add(1, std::memory_order_release) == 0) return;
-  if (emergency.modes_saved.load(std::memory_order_acquire)) {
-    ::tcsetattr(emergency.terminal, TCSANOW, &emergency.modes);
-  }
-  if (emergency.screen_size > 0) {
-    (void)!::write(STDOUT_FILENO, emergency.screen, emergency.screen_size);
-  }
-  if (emergency.log) WriteEndedAtOnce(signal);
+  if (termination_requests.fetch_add(1, std::memory_order_acq_rel) == 0) return;
+  GiveBack();
+  if (emergency.log.load(std::memory_order_acquire)) WriteEndedAtOnce(signal);
   ::_exit(emergency.exit_status);
 }
 
-// From construction to destruction, SIGINT, SIGTERM and SIGHUP count a request, which the
-// run takes as an Esc press; a second one ends the process at once. A signal ignored
-// when Kelvo started (nohup) stays ignored.
+// The action that runs `handler`: a stop or a continue does not come between a request's
+// handler and its exit, nor a continue inside the stop's handler.
+struct sigaction ActionFor(void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_flags = SA_RESTART;
+  return action;
+}
+
+// Installs `handler` for `signal`; a signal ignored when Kelvo started (nohup, a shell
+// without job control) stays ignored.
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction previous = {};
+  if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+  const struct sigaction action = ActionFor(handler);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal given back as the display left it before it, then the stop that
+// the signal asks for; the process goes on from here when it is continued.
+extern "C" void OnStopSignal(int signal) {
+  const int saved_errno = errno;
+  GiveBack();
+  struct sigaction stop = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(signal, &stop, nullptr);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::kill(::getpid(), signal);
+  // Continued: the handler again, for the next Ctrl-Z.
+  const struct sigaction again = ActionFor(OnStopSignal);
+  ::sigaction(signal, &again, nullptr);
+  errno = saved_errno;
+}
+
+// After a stop (or any SIGCONT): the terminal taken again in the mode keys are read in,
+// when Kelvo is in its foreground (after `bg` it is not, and setting the modes would stop
+// it again); the run then draws the whole screen anew.
+extern "C" void OnContinueSignal(int) {
+  const int saved_errno = errno;
+  if (emergency.modes_saved.load(std::memory_order_acquire) &&
+      ::tcgetpgrp(emergency.terminal) == ::getpgrp()) {
+    ::tcsetattr(emergency.terminal, TCSANOW, &emergency.keyboard_modes);
+  }
+  continuations.fetch_add(1, std::memory_order_release);
+  errno = saved_errno;
+}
+
+// SIGINT, SIGTERM and SIGHUP count a request, which the run takes as an Esc press, and a
+// second one ends the process at once; SIGTSTP gives the terminal back before the stop and
+// SIGCONT takes it again. The handlers are installed with the first keyboard and stay until
+// the process ends, so that a request during the orderly exit is answered as any other.
 class TerminationSignals {
  public:
   TerminationSignals() {
-    PrepareScreenRestore();
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      struct sigaction previous = {};
-      if (::sigaction(kSignals[i], nullptr, &previous) != 0) continue;
-      if (previous.sa_handler == SIG_IGN) continue;
-      if (::sigaction(kSignals[i], &action, &saved_[i]) == 0) installed_[i] = true;
-    }
-  }
-  ~TerminationSignals() {
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      if (installed_[i]) ::sigaction(kSignals[i], &saved_[i], nullptr);
-    }
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) Install(signal, OnTerminationSignal);
+      Install(SIGTSTP, OnStopSignal);
+      Install(SIGCONT, OnContinueSignal);
+    });
   }
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
   // The requests so far: a wait ends when the count moves.
   static unsigned Count() { return termination_requests.load(std::memory_order_acquire); }
+  // The requests and continues so far: a wait on a terminal also ends at a continue, so
+  // that the screen is drawn anew at once.
+  static unsigned CountWithContinues() {
+    return Count() + continuations.load(std::memory_order_acquire);
+  }
   // The signal of the last request, as a stop cause.
   static StopCause LastCause() {
     switch (last_termination_signal.load(std::memory_order_relaxed)) {
@@ -146,12 +196,17 @@ class TerminationSignals {
     taken_ = count;
     return true;
   }
+  // True once for every continue (or several that came together) since the last call.
+  bool TakeContinued() {
+    const unsigned count = continuations.load(std::memory_order_acquire);
+    if (count == continued_) return false;
+    continued_ = count;
+    return true;
+  }
 
  private:
-  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
-  std::array<struct sigaction, 3> saved_{};
-  std::array<bool, 3> installed_{};
   unsigned taken_ = Count();
+  unsigned continued_ = continuations.load(std::memory_order_acquire);
 };
 
 // ---- Lock keys of a Linux virtual console ---------------------------------------------
@@ -227,13 +282,15 @@ class TerminalKeyboard final : public Keyboard {
  public:
   // Takes the terminal open as `fd` (this object closes it); `saved` holds the modes to
   // restore, or nullptr when the modes were left as they were.
-  TerminalKeyboard(int fd, const termios* saved, int stop_read, int stop_write)
+  TerminalKeyboard(int fd, const termios* saved, const termios& taken, int stop_read,
+                   int stop_write)
       : fd_(fd), stop_read_(stop_read), stop_write_(stop_write), locks_(fd) {
     if (saved) {
       saved_ = *saved;
       restore_ = true;
       emergency.terminal = fd_;
       emergency.modes = saved_;
+      emergency.keyboard_modes = taken;
       emergency.modes_saved.store(true, std::memory_order_release);
     }
     reader_ = std::thread([this] { ReadKeys(); });
@@ -256,9 +313,10 @@ class TerminalKeyboard final : public Keyboard {
     return presses_.TakeStop(signals_.Take(), &TerminationSignals::LastCause, &cause_);
   }
   StopCause taken_stop_cause() const override { return cause_; }
+  bool TakeContinued() override { return signals_.TakeContinued(); }
 
   bool WaitForKey(int milliseconds) override {
-    return presses_.WaitForKey(milliseconds, &TerminationSignals::Count);
+    return presses_.WaitForKey(milliseconds, &TerminationSignals::CountWithContinues);
   }
 
   bool TakeLockPress() override { return presses_.TakeLockPress(); }
@@ -334,13 +392,13 @@ int OpenKeyboardTerminal() {
 // false when it leaves the modes alone: a terminal already out of canonical mode belongs
 // to a program that set it so (another Kelvo, a full-screen program that started this
 // one), and restoring its modes later could undo that program's own restore.
-bool TakeModes(int fd, termios* saved) {
+bool TakeModes(int fd, termios* saved, termios* modes) {
   if (::tcgetattr(fd, saved) != 0 || (saved->c_lflag & ICANON) == 0) return false;
-  termios modes = *saved;
-  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return ::tcsetattr(fd, TCSANOW, &modes) == 0;
+  *modes = *saved;
+  modes->c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  modes->c_cc[VMIN] = 1;
+  modes->c_cc[VTIME] = 0;
+  return ::tcsetattr(fd, TCSANOW, modes) == 0;
 }
 
 // The pipe through which the reader thread is told to stop.
@@ -355,6 +413,9 @@ bool OpenStopPipe(int ends[2]) {
 
 std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   emergency.exit_status = stopped_status;
+  if (!emergency.screen_set.load(std::memory_order_acquire)) {
+    emergency.log.store(!::isatty(STDOUT_FILENO), std::memory_order_release);
+  }
   const int fd = OpenKeyboardTerminal();
   int stop[2] = {-1, -1};
   if (fd < 0 || !OpenStopPipe(stop)) {
@@ -362,8 +423,21 @@ std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
     return std::make_unique<SilentKeyboard<TerminationSignals>>();
   }
   termios saved = {};
-  const bool taken = TakeModes(fd, &saved);
-  return std::make_unique<TerminalKeyboard>(fd, taken ? &saved : nullptr, stop[0], stop[1]);
+  termios modes = {};
+  const bool taken = TakeModes(fd, &saved, &modes);
+  return std::make_unique<TerminalKeyboard>(fd, taken ? &saved : nullptr, modes, stop[0],
+                                            stop[1]);
+}
+
+void Keyboard::GiveTerminalBack() { GiveBack(); }
+
+void Keyboard::SetHandback(const TerminalHandback& handback) {
+  // The bytes are set while no handler reads them, then published.
+  emergency.screen_set.store(false, std::memory_order_release);
+  emergency.screen_size = std::min(handback.screen.size(), sizeof emergency.screen);
+  std::memcpy(emergency.screen, handback.screen.data(), emergency.screen_size);
+  emergency.log.store(handback.log, std::memory_order_release);
+  emergency.screen_set.store(true, std::memory_order_release);
 }
 
 }  // namespace kelvo::platform

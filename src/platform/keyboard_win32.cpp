@@ -30,7 +30,8 @@ struct EmergencyRestore {
   std::atomic<bool> input_saved{false};
   HANDLE input = nullptr;
   DWORD input_mode = 0;
-  bool log = false;  // standard output is a log: it gets a last line that says what ended it
+  std::atomic<bool> log{false};  // standard output is a log: a run ended at once says so there
+  std::atomic<bool> restore_output{true};  // the console's colours and cursor are given back
   UINT exit_status = 0;
 };
 EmergencyRestore emergency;
@@ -47,6 +48,14 @@ void RestoreConsoleOutput() {
     cursor.bVisible = TRUE;
     ::SetConsoleCursorInfo(output, &cursor);
   }
+}
+
+// The console input's mode as it was, and its colours and cursor where the display drew.
+void GiveBack() {
+  if (emergency.input_saved.load(std::memory_order_acquire)) {
+    ::SetConsoleMode(emergency.input, emergency.input_mode);
+  }
+  if (emergency.restore_output.load(std::memory_order_acquire)) RestoreConsoleOutput();
 }
 
 // The log's last line when a second request ends the run at once, named as the run
@@ -70,11 +79,8 @@ void WriteEndedAtOnce(DWORD event) {
 BOOL WINAPI OnControlEvent(DWORD event) {
   last_control_event.store(event, std::memory_order_relaxed);
   if (termination_requests.fetch_add(1, std::memory_order_release) > 0) {
-    if (emergency.input_saved.load(std::memory_order_acquire)) {
-      ::SetConsoleMode(emergency.input, emergency.input_mode);
-    }
-    RestoreConsoleOutput();
-    if (emergency.log) WriteEndedAtOnce(event);
+    GiveBack();
+    if (emergency.log.load(std::memory_order_acquire)) WriteEndedAtOnce(event);
     ::TerminateProcess(::GetCurrentProcess(), emergency.exit_status);
   }
   // After these the system ends the process as soon as the handler returns: give the run
@@ -85,18 +91,20 @@ BOOL WINAPI OnControlEvent(DWORD event) {
   return TRUE;
 }
 
-// From construction to destruction the console's control events count a request, which
-// the run takes as an Esc press; a second one ends the process at once.
+// The console's control events count a request, which the run takes as an Esc press; a
+// second one ends the process at once. The handler is installed with the first keyboard
+// and stays until the process ends, so that a request during the orderly exit is answered
+// as any other.
 class TerminationRequests {
  public:
   TerminationRequests() {
     if (!keyboard_gone) keyboard_gone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (keyboard_gone) ::ResetEvent(keyboard_gone);
-    installed_ = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
+    static const bool installed = ::SetConsoleCtrlHandler(OnControlEvent, TRUE) != 0;
+    (void)installed;
   }
   ~TerminationRequests() {
     if (keyboard_gone) ::SetEvent(keyboard_gone);
-    if (installed_) ::SetConsoleCtrlHandler(OnControlEvent, FALSE);
   }
   TerminationRequests(const TerminationRequests&) = delete;
   TerminationRequests& operator=(const TerminationRequests&) = delete;
@@ -121,9 +129,10 @@ class TerminationRequests {
     taken_ = count;
     return true;
   }
+  // A console process is never stopped and continued.
+  bool TakeContinued() { return false; }
 
  private:
-  bool installed_ = false;
   unsigned taken_ = Count();
 };
 
@@ -256,7 +265,8 @@ void ConsoleKeyboard::ReadKeys() {
 std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   emergency.exit_status = static_cast<UINT>(stopped_status);
   DWORD output_mode = 0;
-  emergency.log = !::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output_mode);
+  emergency.log.store(!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &output_mode),
+                      std::memory_order_release);
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD saved = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &saved)) {
@@ -270,6 +280,13 @@ std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   emergency.input_saved.store(true, std::memory_order_release);
   ::SetConsoleMode(input, mode);
   return std::make_unique<ConsoleKeyboard>(input, saved);
+}
+
+void Keyboard::GiveTerminalBack() { GiveBack(); }
+
+void Keyboard::SetHandback(const TerminalHandback& handback) {
+  emergency.restore_output.store(!handback.screen.empty(), std::memory_order_release);
+  emergency.log.store(handback.log, std::memory_order_release);
 }
 
 }  // namespace kelvo::platform

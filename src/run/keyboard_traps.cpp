@@ -15,6 +15,8 @@ constexpr unsigned kStepsPerRefresh = 256;
 }  // namespace
 
 void KeyboardTraps::AtBoundary() {
+  // Back from a stop: what the shell wrote meanwhile is drawn over.
+  if (keyboard_.TakeContinued()) display_.Redraw(screen_);
   if (++steps_ % kStepsPerRefresh == 0) display_.Refresh(screen_);
   if (!armed_) return;
   if (keyboard_.TakeLockPress()) SuppressLockKeys();

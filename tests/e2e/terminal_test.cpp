@@ -296,6 +296,32 @@ TEST_F(TerminalTest, ACursorKeyEndsTheWaitButIsNoEsc) {
   ExpectTerminalRestored(pane, status);
 }
 
+// Ctrl-Z gives the terminal back as it was; `fg` takes it again: the keys are read as
+// before (Esc stops the run) and what the shell wrote meanwhile is drawn over.
+TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ListingLock lock(board_);
+  TmuxPane::Options options;
+  options.job_control = true;
+  TmuxPane pane(board_, "TERM001.CFG", options);
+  ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
+  pane.Keys("C-z");
+  ASSERT_TRUE(pane.WaitForStop()) << pane.Text();
+  EXPECT_EQ(pane.Cursor().back(), '1') << "the cursor stays hidden while stopped";
+  pane.Continue();
+  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
+  pane.Keys("Escape");
+  ASSERT_TRUE(pane.WaitForText(kThirdWait)) << pane.Text();
+  lock.Release();
+  pane.Keys("x");
+  const int status = pane.WaitForExit();
+  ModelRun model;
+  ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
+  ExpectTerminalRestored(pane, status);
+  EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
+  ExpectFilesLeftAlone();
+}
+
 // An interrupt from the keyboard, a terminate or a hang-up stops the run as Esc does.
 TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
   if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";

@@ -36,6 +36,10 @@ class TmuxPane {
     bool background = false;  ///< run the program as `program &` so that its pid is known
     int columns = 80, rows = 25;
     std::string program = KELVO_BINARY;
+    /// Run the program as a job of a shell with job control: a Ctrl-Z stops it, the script
+    /// then notes the terminal's modes and touches "stopped", and once the test calls
+    /// Continue() it brings the job back with `fg`.
+    bool job_control = false;
   };
 
   /// Starts `options.program` with `arguments` (passed through the shell) in the board.
@@ -65,6 +69,11 @@ class TmuxPane {
   bool ModesRestored() const;
   /// The pid of a program started in the background.
   pid_t ProgramPid() const;
+  /// Waits until a job-control program is stopped; true when it stopped, its terminal
+  /// modes then as they were before it.
+  bool WaitForStop() const;
+  /// Has the script bring a stopped job-control program back with `fg`.
+  void Continue() const;
 
  private:
   std::string File(const std::string& name) const { return Quote((root_ / name).string()); }

@@ -51,7 +51,9 @@ TmuxPane::TmuxPane(const ScratchBoard& board, const std::string& arguments, cons
   static int panes = 0;
   socket_ = (root_ / ("tmux" + std::to_string(++panes) + ".socket")).string();
   // What an earlier pane on the same board left must not pass for this one's.
-  for (const char* stale : {"status", "status.new", "pid"}) fs::remove(root_ / stale);
+  for (const char* stale : {"status", "status.new", "pid", "stopped", "continue"}) {
+    fs::remove(root_ / stale);
+  }
   const std::string program = Quote(options.program) + " " + arguments;
   // The script outlives the Ctrl-C meant for the program, which gets it with its default
   // action.
@@ -61,6 +63,13 @@ TmuxPane::TmuxPane(const ScratchBoard& board, const std::string& arguments, cons
   script += "stty -g >" + File("stty.before") + "\n";
   if (options.background) {
     script += program + " &\necho $! >" + File("pid") + "\nwait $!\n";
+  } else if (options.job_control) {
+    // 148: the job was stopped by SIGTSTP; `fg` gives its status once it ends or stops.
+    script += "set -m\n" + program + "\nstatus=$?\nwhile [ $status = 148 ]; do\n";
+    script += "  stty -g >" + File("stty.stopped") + "; touch " + File("stopped") + "\n";
+    script += "  while [ ! -e " + File("continue") + " ]; do sleep 0.05; done\n";
+    script += "  rm -f " + File("continue") + " " + File("stopped") + "\n";
+    script += "  fg\n  status=$?\ndone\n(exit $status)\n";
   } else {
     script += program + "\n";
   }
@@ -102,6 +111,14 @@ pid_t TmuxPane::ProgramPid() const {
   if (!WaitUntil([&] { return !ReadFile(root_ / "pid").empty(); })) return -1;
   return static_cast<pid_t>(std::stol(ReadFile(root_ / "pid")));
 }
+
+bool TmuxPane::WaitForStop() const {
+  if (!WaitUntil([&] { return fs::exists(root_ / "stopped"); })) return false;
+  const std::string before = ReadFile(root_ / "stty.before");
+  return !before.empty() && before == ReadFile(root_ / "stty.stopped");
+}
+
+void TmuxPane::Continue() const { WriteFile(root_ / "continue", ""); }
 
 int TmuxPane::Tmux(const std::string& arguments, std::string* out) const {
   return Shell(
