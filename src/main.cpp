@@ -39,7 +39,8 @@ int Run(const kelvo::run::ProgramOptions& options) {
   auto output = platform::ConsoleOutput::Create();
 
   console::Screen screen;
-  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen, keyboard.get());
+  console::DisplaySetup shown =
+      console::MakeDisplay(*output, *clock, *pause, screen, keyboard.get());
   platform::Keyboard::SetHandback(shown.handback);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/key_decoder.h"
@@ -425,8 +425,7 @@ std::unique_ptr<Keyboard> Keyboard::Create(int stopped_status) {
   termios saved = {};
   termios modes = {};
   const bool taken = TakeModes(fd, &saved, &modes);
-  return std::make_unique<TerminalKeyboard>(fd, taken ? &saved : nullptr, modes, stop[0],
-                                            stop[1]);
+  return std::make_unique<TerminalKeyboard>(fd, taken ? &saved : nullptr, modes, stop[0], stop[1]);
 }
 
 void Keyboard::GiveTerminalBack() { GiveBack(); }

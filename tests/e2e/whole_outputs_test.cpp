@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -266,6 +268,63 @@ TEST(WholeOutputsTest, ASecondTerminationSignalEndsARunThatWaitsForALock) {
   const std::string last = "stopped at once by a second SIGTERM: the installed menu kept";
   EXPECT_NE(log.find("\n" + last), std::string::npos) << log;
   EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1).rfind(last, 0), 0u) << log;
+}
+
+// True once `run` has its handler for SIGTERM: a request before it would end the process
+// by the signal, as for any program that has not started yet.
+bool HandlesTerminate(pid_t run) {
+  std::ifstream status("/proc/" + std::to_string(run) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+// Two requests 0 to 4 ms apart, at any moment of a run, its orderly exit included: never an
+// end by the signal; a stopped run says so on its log's last line and exits with 3.
+TEST(WholeOutputsTest, TwoRequestsAtAnyMomentEndTheRunWithItsLastLineAndStatus3) {
+  ScratchBoard board;
+  MakeBigBoard(board);
+  const fs::path output = board.dir().parent_path() / "requests.txt";
+  const auto started = SteadyClock::now();
+  ASSERT_EQ(board.Run("--exit-status CONF001.CFG /B"), 0) << board.output();
+  const auto run_time =
+      std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - started);
+  std::mt19937 random(20);
+  std::uniform_int_distribution<long> first(0, run_time.count());
+  std::uniform_int_distribution<long> second(0, 4000);
+  int stopped = 0;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const pid_t run = StartKelvo(board.dir(), {"--exit-status", "CONF001.CFG", "/B"}, output);
+    int status = 0;
+    bool ended = false;
+    while (!HandlesTerminate(run) &&
+           !(ended = WaitFor(run, std::chrono::milliseconds(1), &status))) {
+    }
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::microseconds(first(random)));
+      ::kill(run, SIGTERM);
+      std::this_thread::sleep_for(std::chrono::microseconds(second(random)));
+      ::kill(run, SIGTERM);
+      if (!WaitFor(run, std::chrono::seconds(20), &status)) {
+        Reap(run);
+        FAIL() << "the run did not end";
+      }
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    const std::string log = ReadFile(output);
+    const std::string last = log.substr(log.rfind('\n', log.size() - 2) + 1);
+    if (WEXITSTATUS(status) == 3) {
+      ++stopped;
+      EXPECT_EQ(last.rfind("stopped ", 0), 0u) << log;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    }
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 TEST(WholeOutputsTest, AListingThatIsKelvosOwnWorkFileIsRefusedAtOnce) {
