@@ -21,5 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Compresses the man pages and adds the changelog and copyright a Debian package carries.
 set(CPACK_KELVO_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
+set(CPACK_KELVO_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_tree.cmake)
 include(CPack)
