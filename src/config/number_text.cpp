@@ -161,6 +161,25 @@ double NumberFromText(std::string_view text) {
   return value == 0 ? 0.0 : value;
 }
 
+bool BeginsWithNumber(std::string_view text) {
+  Scanner scan(text);
+  if (scan.Peek() == '&') {
+    scan.Advance();
+    int base = 8;
+    const char letter = scan.Peek();
+    if (letter == 'H' || letter == 'h') {
+      base = 16;
+      scan.Advance();
+    } else if (letter == 'O' || letter == 'o') {
+      scan.Advance();
+    }
+    return DigitValue(scan.Peek()) < base;
+  }
+  if (scan.Peek() == '+' || scan.Peek() == '-') scan.Advance();
+  if (scan.Peek() == '.') scan.Advance();
+  return Scanner::IsDigit(scan.Peek());
+}
+
 std::string SingleText(float value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));

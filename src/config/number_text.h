@@ -14,6 +14,11 @@ namespace kelvo::config {
 /// its sign, one too small as 0; a zero result is always +0.
 double NumberFromText(std::string_view text);
 
+/// True when `text` begins with a number as NumberFromText() reads one: a digit comes
+/// before the first character that cannot go on ("- 5", "&H1F", ".5" do; "", "-", "&H",
+/// "abc" do not).
+bool BeginsWithNumber(std::string_view text);
+
 /// The decimal text of a single-precision number: at most seven significant digits, an
 /// exponent ("E+09") beyond them, no leading zero before the point, and one leading blank
 /// before a value that is not negative (" 5", "-.5", " 1E+07").

@@ -89,6 +89,12 @@ StepResult Channels::Create(int channel, const std::string& name,
   });
 }
 
+platform::ErrorNumber Channels::ReadFolderOf(const std::string& name,
+                                             std::vector<platform::FolderEntry>* entries) {
+  boundary_.AtBoundary();
+  return files_.ReadFolderOf(name, entries);
+}
+
 platform::FileStamp Channels::StampOf(int channel) {
   const Slot* slot = OpenSlot(channel);
   const platform::RawFile* file = slot ? slot->reader.file() : nullptr;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/error_trap.h"
 #include "control/line_reader.h"
@@ -90,6 +91,11 @@ class Channels {
   /// The stamp of the file open for reading on `channel`, as it was opened; unknown when
   /// none is.
   platform::FileStamp StampOf(int channel);
+  /// Reads the entries of the folder that holds file `name` (see
+  /// platform::FileSystem::ReadFolderOf), at a step boundary. Not a step of the error trap:
+  /// a folder that cannot be read only gives no entries, with its error.
+  platform::ErrorNumber ReadFolderOf(const std::string& name,
+                                     std::vector<platform::FolderEntry>* entries);
   /// Takes the step boundary without a file step: where a read of the channel would.
   void AtStepBoundary() { boundary_.AtBoundary(); }
 

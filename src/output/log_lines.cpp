@@ -44,7 +44,7 @@ std::string LogDirectoryLine(const LogDirectory& directory) {
          FormatNumberField(directory.bytes, "###,###,###,###");
 }
 
-std::string LogFileLine(std::string_view file, int line, std::string_view text) {
+std::string LogFileLine(std::string_view file, std::uint64_t line, std::string_view text) {
   return std::string(file) + ":" + std::to_string(line) + ": " + std::string(text);
 }
 

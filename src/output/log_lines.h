@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ std::string LogDirectoryLine(const LogDirectory& directory);
 
 /// A finding about line `line` of file `file`, in the compilers' form
 /// "CONF001.CFG:7: text".
-std::string LogFileLine(std::string_view file, int line, std::string_view text);
+std::string LogFileLine(std::string_view file, std::uint64_t line, std::string_view text);
 
 /// `value` with "," between groups of three digits and no padding, followed by `one` when
 /// it is 1 and by `many` otherwise ("1 file", "1,180 files").

@@ -58,6 +58,20 @@ ErrorNumber WideName(const std::string& name, std::wstring* wide) {
   return kNoError;
 }
 
+bool NarrowName(const std::wstring& wide, std::string* name) {
+  name->clear();
+  if (wide.empty()) return true;
+  const int size = static_cast<int>(wide.size());
+  BOOL lossy = FALSE;
+  const int narrow_size = ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                                size, nullptr, 0, nullptr, &lossy);
+  if (narrow_size <= 0 || lossy) return false;
+  name->assign(static_cast<std::size_t>(narrow_size), '\0');
+  ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, name->data(),
+                        narrow_size, nullptr, &lossy);
+  return !lossy;
+}
+
 std::wstring NameKey(const std::wstring& name) {
   std::wstring full(MAX_PATH, L'\0');
   DWORD size =

@@ -52,6 +52,9 @@ inline ErrorNumber LastError() { return FromWindowsError(::GetLastError()); }
 /// and so is the match that ignores the case of letters. An empty name or one holding a
 /// NUL is 64.
 ErrorNumber WideName(const std::string& name, std::wstring* wide);
+/// A name Windows gives, in code page 437 as the configuration writes names; false when it
+/// holds a character that code page 437 lacks.
+bool NarrowName(const std::wstring& wide, std::string* name);
 /// The full path of `name`, with its letters upper-cased, to compare names by.
 std::wstring NameKey(const std::wstring& name);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/error_number.h"
 
@@ -39,6 +40,13 @@ class RawFile {
   virtual ErrorNumber Close() = 0;
   /// The file's stamp as it was when it was opened for reading; unknown by default.
   virtual FileStamp Stamp() const { return {}; }
+};
+
+/// One entry of a folder as it was read.
+struct FolderEntry {
+  std::string name;        ///< as the folder holds it
+  bool regular = false;    ///< a regular file; a link, even to one, is not
+  std::uint64_t size = 0;  ///< its size in bytes, when regular
 };
 
 /// How FileSystem::Create() makes a file.
@@ -82,6 +90,16 @@ class FileSystem {
   /// Flushes `from` to disk and gives it the name `to` in one atomic step, replacing
   /// any file of that name.
   virtual ErrorNumber Rename(const std::string& from, const std::string& to) = 0;
+
+  /// The entries of the folder that holds the file DOS-form `name` names (the folder found
+  /// as every name's is; the file need not be there), from one read of the folder, links
+  /// not followed. 53, 75 or 76 when the folder cannot be read; a file system that cannot
+  /// list folders gives 75.
+  virtual ErrorNumber ReadFolderOf(const std::string& name, std::vector<FolderEntry>* entries) {
+    (void)name;
+    entries->clear();
+    return kAccessError;
+  }
 
   /// The folder the names are relative to, as the host writes it; empty when unknown.
   virtual std::string CurrentFolder() const {

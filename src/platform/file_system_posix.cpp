@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -6,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/created_file_posix.h"
 #include "platform/file_io_posix.h"
@@ -92,6 +95,7 @@ class PosixFileSystem final : public FileSystem {
                      std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
+  ErrorNumber ReadFolderOf(const std::string& name, std::vector<FolderEntry>* entries) override;
 
  private:
   // Renames a checked and flushed `source` over `target` and makes the rename durable.
@@ -195,6 +199,44 @@ ErrorNumber PosixFileSystem::Move(const ResolvedName& source, const ResolvedName
   SyncDirectory(target.dir);
   if (!one_dir) SyncDirectory(source.dir);
   return 0;
+}
+
+// What entry `name` of the folder open as `dir` is, never following a link: the type
+// the folder read gave where it tells, else a look at the entry itself.
+FolderEntry EntryOf(int dir, const char* name, unsigned char type) {
+  FolderEntry entry;
+  entry.name = name;
+  if (type != DT_REG && type != DT_UNKNOWN) return entry;
+  struct stat info;
+  if (::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    entry.regular = true;
+    entry.size = static_cast<std::uint64_t>(info.st_size);
+  }
+  return entry;
+}
+
+ErrorNumber PosixFileSystem::ReadFolderOf(const std::string& name,
+                                          std::vector<FolderEntry>* entries) {
+  entries->clear();
+  ResolvedName target;
+  if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+  Descriptor fd(OpenRetrying(target.dir, O_RDONLY | O_DIRECTORY));
+  if (!fd.ok()) return errno == ENOENT ? kPathNotFound : FromErrno(errno);
+  DIR* folder = ::fdopendir(fd.get());
+  if (!folder) return FromErrno(errno);
+  fd.Release();  // the folder's stream owns it now
+  errno = 0;
+  while (const dirent* item = ::readdir(folder)) {
+    const std::string_view entry = item->d_name;
+    if (entry != "." && entry != "..") {
+      entries->push_back(EntryOf(::dirfd(folder), item->d_name, item->d_type));
+    }
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(folder);
+  if (error != 0) entries->clear();
+  return error != 0 ? FromErrno(error) : kNoError;
 }
 
 }  // namespace

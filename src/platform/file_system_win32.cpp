@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/created_file_win32.h"
 #include "platform/file_io_win32.h"
@@ -77,6 +78,7 @@ class WindowsFileSystem final : public FileSystem {
                      std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
+  ErrorNumber ReadFolderOf(const std::string& name, std::vector<FolderEntry>* entries) override;
 
  private:
   std::shared_ptr<OpenNames> open_ = std::make_shared<OpenNames>();
@@ -145,6 +147,41 @@ ErrorNumber WindowsFileSystem::Rename(const std::string& from, const std::string
   // One step that replaces an existing target: there is always a file at `to`.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   return ::MoveFileExW(source.c_str(), target.c_str(), flags) ? kNoError : LastError();
+}
+
+// One search of the folder gives every entry with its attributes and size. An entry whose
+// name code page 437 cannot write cannot be named by a listing, and is left out.
+ErrorNumber WindowsFileSystem::ReadFolderOf(const std::string& name,
+                                            std::vector<FolderEntry>* entries) {
+  entries->clear();
+  std::wstring wide;
+  if (ErrorNumber error = WideName(name, &wide)) return error;
+  const std::size_t slash = wide.find_last_of(L"\\/:");
+  std::wstring pattern = slash == std::wstring::npos ? std::wstring() : wide.substr(0, slash + 1);
+  pattern += L"*";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return LastError();
+  constexpr DWORD kNotRegular =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  do {
+    const std::wstring entry_name = found.cFileName;
+    FolderEntry entry;
+    if (entry_name == L"." || entry_name == L".." || !NarrowName(entry_name, &entry.name)) continue;
+    entry.regular = (found.dwFileAttributes & kNotRegular) == 0;
+    if (entry.regular) {
+      entry.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    }
+    entries->push_back(std::move(entry));
+  } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    entries->clear();
+    return FromWindowsError(error);
+  }
+  return kNoError;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "run/count_widths.h"
 #include "run/header_file.h"
 #include "run/menu_file.h"
+#include "run/sizes_from_disk.h"
 
 namespace kelvo::run {
 namespace {
@@ -108,19 +109,26 @@ listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name)
           TakeCountedAhead(run, listing_name, shown)) {
     return *ahead;
   }
-  listing::ListingCount count;
-  count.SetSteady(kFittingCounts);
-  count.sink = &shown;
-  const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
-  const control::StepResult read =
-      run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
-  count.ShowNoted();
-  const listing::DirectoryCounts counts{static_cast<double>(count.files), count.bytes};
-  if (read.failed()) {
+  CountedLines counted;
+  if (run.choices.sizes_from_disk) {
+    counted = CountWithSizesFromDisk(run, listing_name, shown);
+  } else {
+    listing::ListingCount count;
+    count.SetSteady(kFittingCounts);
+    count.sink = &shown;
+    const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
+    counted.read =
+        run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
+    count.ShowNoted();
+    counted.counts = {static_cast<double>(count.files), count.bytes};
+    counted.searching = count.searching;
+  }
+  const listing::DirectoryCounts& counts = counted.counts;
+  if (counted.read.failed()) {
     console::ShowAtCursor(run.screen, console::MessageKind::kErrorReport,
-                          "** ERR: FILE " + listing_name + " ON READ" + read.error_text());
+                          "** ERR: FILE " + listing_name + " ON READ" + counted.read.error_text());
     shown.Show(counts.files, counts.bytes);
-  } else if (count.searching) {
+  } else if (counted.searching) {
     shown.Show(counts.files, counts.bytes);
   }
   return counts;

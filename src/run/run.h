@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "listing/counters.h"
+#include "listing/disk_sizes.h"
 #include "output/colour_settings.h"
 #include "output/menu_box.h"
 #include "run/command_line.h"
@@ -63,6 +66,10 @@ struct Run {
   listing::Counters counters;  ///< files and bytes: subtotals and totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish
   int directories = 0;         ///< directory lines handled
+
+  /// With "--sizes-from-disk", the listings' folders read so far, by the folder part of the
+  /// listing's name in capitals (nothing for one that could not be read).
+  std::map<std::string, std::optional<listing::FolderSizes>> folders;
 
   std::unique_ptr<CountAhead> ahead;  ///< counts the next listings, when started
   int small_listings_in_a_row = 0;    ///< listings of one read buffer or less, in a row

@@ -77,6 +77,27 @@ TEST(NumberFromTextTest, NoLeadingNumberGivesZero) {
   });
 }
 
+// A text begins with a number exactly when a digit is read before reading stops: a size
+// field that holds none is told from one that holds 0.
+TEST(BeginsWithNumberTest, TellsTextsThatHoldANumberFromTextsThatHoldNone) {
+  const struct {
+    const char* text;
+    bool number;
+  } cases[] = {
+      {"0", true},        {"   1234", true}, {"- 5", true}, {"+.5", true},   {"\t\n7", true},
+      {"&17", true},      {"&H1F", true},    {"&o7", true}, {"12abc", true}, {"", false},
+      {"   ", false},     {"abc", false},    {".", false},  {"-", false},    {"+.", false},
+      {"--5", false},     {"&", false},      {"&H", false}, {"&8", false},   {"&HG", false},
+      {" BBS-re", false}, {"E3", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BeginsWithNumber(c.text), c.number) << "[" << c.text << "]";
+    if (!c.number) {
+      EXPECT_EQ(NumberFromText(c.text), 0) << "[" << c.text << "]";
+    }
+  }
+}
+
 TEST(NumberFromTextTest, ExponentOnlyWhenDigitsFollow) {
   ExpectNumbers({
       {"1E3", 1000},

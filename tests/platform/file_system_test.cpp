@@ -251,6 +251,22 @@ TEST_F(FileSystemTest, FailuresHaveTheirErrorNumbers) {
                                                    "dUP.txt", "loop", "menu.txt", "pipe"}));
 }
 
+// A folder's entries are what the folder holds: a link, even to a regular file, is none.
+TEST_F(FileSystemTest, AFolderReadFollowsNoLink) {
+  dir_.Write("Area/real.zip", "12345");
+  ASSERT_EQ(::symlink("real.zip", dir_.Path("Area/link.zip").c_str()), 0);
+  std::vector<FolderEntry> entries;
+  ASSERT_EQ(files_->ReadFolderOf("AREA\\FILES.BBS", &entries), 0);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "link.zip");
+  EXPECT_FALSE(entries[0].regular);
+  EXPECT_EQ(entries[1].name, "real.zip");
+  EXPECT_TRUE(entries[1].regular);
+  EXPECT_EQ(entries[1].size, 5u);
+}
+
 TEST_F(FileSystemTest, FaultsWearOffAfterTheirCount) {
   FaultFileSystem faulty(*files_);
   faulty.Fail(Op::kOpenRead, "LIST.TXT", 70, /*times=*/2);

@@ -12,7 +12,7 @@
 namespace kelvo::testing {
 
 /// The operations a FaultFileSystem can make fail.
-enum class Op { kOpenRead, kCreate, kDelete, kRename, kRead, kWrite, kClose };
+enum class Op { kOpenRead, kCreate, kDelete, kRename, kRead, kWrite, kClose, kReadFolder };
 
 /// A FileSystem that passes every call to a real one, except the calls a test has asked
 /// to fail: `fs.Fail(Op::kOpenRead, "LIST.TXT", 70, 3)` makes the next three opens for
@@ -70,6 +70,14 @@ class FaultFileSystem : public platform::FileSystem {
   platform::ErrorNumber Rename(const std::string& from, const std::string& to) override {
     if (platform::ErrorNumber error = Check(Op::kRename, from, to)) return error;
     return inner_.Rename(from, to);
+  }
+  platform::ErrorNumber ReadFolderOf(const std::string& name,
+                                     std::vector<platform::FolderEntry>* entries) override {
+    if (platform::ErrorNumber error = Check(Op::kReadFolder, name)) {
+      entries->clear();
+      return error;
+    }
+    return inner_.ReadFolderOf(name, entries);
   }
 
  private:

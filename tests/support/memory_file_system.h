@@ -5,13 +5,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
 namespace kelvo::testing {
 
 /// A FileSystem in memory: each name (taken exactly as written) holds its bytes. No
-/// locks, no folders; a missing file is 53. Files it hands out must not outlive it.
+/// locks, no folders but the names' own: a folder's entries are the names that begin
+/// with its text up to the last "\" or "/"; a missing file is 53. Files it hands out
+/// must not outlive it.
 class MemoryFileSystem : public platform::FileSystem {
  public:
   /// The files by name.
@@ -44,6 +47,19 @@ class MemoryFileSystem : public platform::FileSystem {
     std::string bytes = std::move(found->second);
     files.erase(found);
     files[to] = std::move(bytes);
+    return platform::kNoError;
+  }
+  platform::ErrorNumber ReadFolderOf(const std::string& name,
+                                     std::vector<platform::FolderEntry>* entries) override {
+    entries->clear();
+    const std::size_t slash = name.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    for (const auto& [file, bytes] : files) {
+      if (file.compare(0, folder.size(), folder) != 0) continue;
+      const std::string entry = file.substr(folder.size());
+      if (entry.find_first_of("\\/") != std::string::npos) continue;
+      entries->push_back({entry, true, bytes.size()});
+    }
     return platform::kNoError;
   }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "control/channels.h"
+#include "listing/counters.h"
+#include "run/run.h"
+
+namespace kelvo::run {
+
+/// What counting a listing's lines gave: its counts, the read that ended them, and whether
+/// lines that are no file lines came after the last file line.
+struct CountedLines {
+  listing::DirectoryCounts counts;
+  control::StepResult read;
+  bool searching = false;
+};
+
+/// Counts the listing open on the listing channel, `listing_name`, taking the sizes of the
+/// file lines that give none from the files they name in the listing's folder (see
+/// listing::DiskSizedCount); each show goes to `shown`. The folder is read at its first
+/// listing and kept for the run. The names it lacks, and a folder that cannot be read, are
+/// logged.
+CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
+                                    listing::CountSink& shown);
+
+}  // namespace kelvo::run
