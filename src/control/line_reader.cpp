@@ -45,7 +45,8 @@ LineReader::LineReader(std::size_t buffer_size) : buffer_size_(buffer_size) {}
 
 void LineReader::Attach(std::unique_ptr<platform::RawFile> file) {
   if (buffer_.empty()) {
-    buffer_.resize(buffer_size_ + 1);  // and a byte after the bytes read, never a LF
+    // A byte after the bytes read, never a LF, and whole blocks of the line-end map's size.
+    buffer_.resize(text::LineMapWords(buffer_size_ + 1) * text::kBytesPerWord);
     line_ends_.resize(text::LineMapWords(buffer_size_));
   }
   file_ = std::move(file);

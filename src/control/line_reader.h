@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,7 +63,8 @@ class LineReader {
   /// `visit(line, line.size())`, `line` pointing into the buffer until the next call, and
   /// hands `visit` back. The line ends are found once a buffer; a line that runs over its
   /// end is left to the other reads. `visit` is taken by value so that what it gathers
-  /// can stay in registers.
+  /// can stay in registers. A visitor with a member `TakeLines(data, at, end)` takes the
+  /// buffer's lines from `at` itself, in one pass, and says where it stopped.
   template <typename Visit>
   Visit TakeBufferedLines(Visit visit);
 
@@ -87,6 +89,9 @@ class LineReader {
   };
 
   platform::ErrorNumber Fill();
+  /// TakeBufferedLines for a visitor of one line at a time, from the buffer's line-end map.
+  template <typename Visit>
+  Visit TakeMappedLines(Visit visit);
   /// Maps the line ends of the buffer, once after each fill.
   void MapBuffer();
 
@@ -109,6 +114,21 @@ class LineReader {
 template <typename Visit>
 Visit LineReader::TakeBufferedLines(Visit visit) {
   if (in_head_line_ || !HasBufferedLine()) return visit;
+  if constexpr (requires(const char* data, std::size_t at) {
+                  { visit.TakeLines(data, at, at) } -> std::same_as<std::size_t>;
+                }) {
+    // A visitor that takes a buffer's lines in one pass of its own: the buffer is padded
+    // to whole blocks of kBytesPerWord bytes for it.
+    begin_ = visit.TakeLines(buffer_.data(), begin_, end_);
+    skip_lf_ = begin_ == end_ && buffer_[end_ - 1] == text::kCr;
+    return visit;
+  } else {
+    return TakeMappedLines(std::move(visit));
+  }
+}
+
+template <typename Visit>
+Visit LineReader::TakeMappedLines(Visit visit) {
   if (!mapped_) MapBuffer();
   const char* const data = buffer_.data();
   const std::uint64_t* const map = line_ends_.data();

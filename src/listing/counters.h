@@ -117,6 +117,13 @@ struct ListingCount {
     return sink.Show(files, bytes);
   }
 
+  /// Counts the lines of data[at, end) that end before `end` and before any Ctrl-Z, as
+  /// operator() would one by one, in one pass over the bytes (a line ends at a CR, at a
+  /// LF, or at a CR LF pair); returns where the first line not counted begins. `at` is
+  /// where a line begins; data[0, end + 1) and whole 64-byte blocks from `data` on are
+  /// readable, and data[end] is no LF. Defined with the counting loop (count_lines.cpp).
+  std::size_t TakeLines(const char* data, std::size_t at, std::size_t end);
+
   /// Makes the show noted last, if any.
   void ShowNoted() {
     if (noted) sink->Show(static_cast<double>(files), bytes);

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/line_ends.h"
+
+// The processor's vector instructions: SSE2 is part of every x86-64 processor, AVX2 is
+// chosen at run time where the processor has it. This header is the one place that knows
+// them: a loop over a buffer takes one of the classifiers below as a template argument,
+// and each instruction set's copy of the loop is made where the classifier is inlined.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KELVO_LINE_MASKS_X86 1
+#include <immintrin.h>
+#endif
+
+namespace kelvo::text {
+
+/// The CR, LF and Ctrl-Z bytes of one 64-byte block, one bit a byte (byte i in bit i).
+struct BlockBytes {
+  std::uint64_t cr, lf, eof;
+};
+
+/// A classifier of the 64 bytes at `block`.
+using Classifier = BlockBytes (*)(const char* block);
+
+/// One byte at a time: for processors without vector instructions that Kelvo knows.
+inline BlockBytes ClassifyPlain(const char* block) {
+  BlockBytes bytes{0, 0, 0};
+  for (std::size_t i = 0; i < kBytesPerWord; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    bytes.cr |= block[i] == kCr ? bit : 0;
+    bytes.lf |= block[i] == kLf ? bit : 0;
+    bytes.eof |= block[i] == kEndOfFile ? bit : 0;
+  }
+  return bytes;
+}
+
+#if defined(KELVO_LINE_MASKS_X86)
+
+/// Sixteen bytes at a time; the Ctrl-Z test is one look a block, as Ctrl-Z is rare.
+inline BlockBytes ClassifySse2(const char* block) {
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  __m128i v[4];
+  for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block) + i);
+  BlockBytes bytes{0, 0, 0};
+  __m128i any_eof = _mm_setzero_si128();
+  for (int i = 0; i < 4; ++i) {
+    const auto shift = static_cast<unsigned>(16 * i);
+    bytes.cr |=
+        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], cr)))}
+        << shift;
+    bytes.lf |=
+        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], lf)))}
+        << shift;
+    any_eof = _mm_or_si128(any_eof, _mm_cmpeq_epi8(v[i], eof));
+  }
+  if (_mm_movemask_epi8(any_eof) != 0) {
+    for (int i = 0; i < 4; ++i) {
+      bytes.eof |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[i], eof)))}
+          << static_cast<unsigned>(16 * i);
+    }
+  }
+  return bytes;
+}
+
+/// Thirty-two bytes at a time. Only for code compiled for AVX2 (`KELVO_AVX2_CODE`).
+__attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block) {
+  const __m256i cr = _mm256_set1_epi8(kCr);
+  const __m256i lf = _mm256_set1_epi8(kLf);
+  const __m256i eof = _mm256_set1_epi8(kEndOfFile);
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block) + 1);
+  const auto mask = [](__m256i v, __m256i byte) __attribute__((target("avx2"))) {
+    return std::uint64_t{
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, byte)))};
+  };
+  BlockBytes bytes{mask(low, cr) | mask(high, cr) << 32, mask(low, lf) | mask(high, lf) << 32, 0};
+  const __m256i any_eof =
+      _mm256_or_si256(_mm256_cmpeq_epi8(low, eof), _mm256_cmpeq_epi8(high, eof));
+  if (!_mm256_testz_si256(any_eof, any_eof)) bytes.eof = mask(low, eof) | mask(high, eof) << 32;
+  return bytes;
+}
+
+/// The attributes of a function that inlines ClassifyAvx2, with the bit instructions of
+/// the same processors (tzcnt, blsr, popcnt).
+#define KELVO_AVX2_CODE __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten))
+
+/// True when the processor runs KELVO_AVX2_CODE.
+inline bool HasAvx2Code() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+}
+
+#endif
+
+}  // namespace kelvo::text

@@ -1,0 +1,241 @@
+#include "listing/count_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "control/line_reader.h"
+
+namespace kelvo::listing {
+namespace {
+
+// A file in memory that hands out at most `chunk` bytes a read.
+class MemoryFile : public platform::RawFile {
+ public:
+  MemoryFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+    *got = std::min({capacity, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, *got, at_);
+    at_ += *got;
+    return 0;
+  }
+  platform::ErrorNumber Write(const char*, std::size_t) override { return 54; }
+  platform::ErrorNumber Close() override { return 0; }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+struct Shown {
+  double files, bytes;
+  bool operator==(const Shown&) const = default;
+};
+
+// Records the shows. Its steady counts are those of as many digits as the counts shown
+// (whole bytes from 0 on), or none at all when `steady` is off, so that the loop's noting
+// and its shows to the sink are both exercised.
+class Recorder : public CountSink {
+ public:
+  explicit Recorder(bool steady) : steady_(steady) {}
+  SteadyCounts Show(double files, double bytes) override {
+    shown.push_back({files, bytes});
+    if (!steady_ || bytes < 0 || bytes != std::floor(bytes) || bytes >= 1e15) {
+      return kNoSteadyCounts;
+    }
+    SteadyCounts band;
+    Digits(files, &band.files_min, &band.files_max);
+    Digits(bytes, &band.bytes_min, &band.bytes_max);
+    return band;
+  }
+  // Each show that a later one in the same band covers is left out: the shows that make
+  // a difference, whichever of them were noted.
+  std::vector<Shown> Seen() const {
+    std::vector<Shown> seen;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (i + 1 < shown.size() && steady_ && SameBand(shown[i], shown[i + 1])) continue;
+      seen.push_back(shown[i]);
+    }
+    return seen;
+  }
+  std::vector<Shown> shown;
+
+ private:
+  static void Digits(double value, double* low, double* high) {
+    *low = 0;
+    *high = 9;
+    while (value > *high) *low = *high + 1, *high = *high * 10 + 9;
+  }
+  bool SameBand(const Shown& a, const Shown& b) const {
+    Recorder copy(true);
+    return copy.Show(a.files, a.bytes).Hold(b.files, b.bytes);
+  }
+  bool steady_;
+};
+
+struct Counted {
+  std::vector<Shown> seen;
+  double files = 0, bytes = 0;
+  bool searching = false;
+  bool operator==(const Counted&) const = default;
+};
+
+void PrintTo(const Counted& counted, std::ostream* out) {
+  *out << counted.files << " files, " << counted.bytes << " bytes"
+       << (counted.searching ? ", searching" : "") << "; shows:";
+  for (const Shown& shown : counted.seen) *out << " " << shown.files << "/" << shown.bytes;
+}
+
+// The plain reference: the listing split one byte at a time, each line counted by itself.
+Counted CountOneByOne(const std::string& bytes, bool steady) {
+  Recorder recorder(steady);
+  ListingCount count;
+  count.SetSteady(steady ? SteadyCounts{0, 9, 0, 9} : kNoSteadyCounts);
+  count.sink = &recorder;
+  std::string line;
+  bool ended = true;
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    const char c = bytes[i];
+    ended = c == '\r' || c == '\n';
+    if (!ended) {
+      line += c;
+      continue;
+    }
+    count(line, line.size());
+    line.clear();
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+  }
+  if (!line.empty()) count(line, line.size());
+  count.ShowNoted();
+  return {recorder.Seen(), static_cast<double>(count.files), count.bytes, count.searching};
+}
+
+// A ListingCount whose buffers are counted by the loop of one instruction set.
+struct CountWith {
+  const char* kind;
+  ListingCount count;
+  std::size_t TakeLines(const char* data, std::size_t at, std::size_t end) {
+    return TakeLinesWith(kind, count, data, at, end);
+  }
+};
+
+// The listing read through a reader's buffer of `buffer` bytes, as the run reads it.
+Counted CountInBuffers(const char* kind, const std::string& bytes, std::size_t buffer,
+                       std::size_t chunk, bool steady) {
+  Recorder recorder(steady);
+  CountWith lines{kind, {}};
+  lines.count.SetSteady(steady ? SteadyCounts{0, 9, 0, 9} : kNoSteadyCounts);
+  lines.count.sink = &recorder;
+  control::LineReader reader(buffer);
+  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  bool at_end = false;
+  while (reader.AtEnd(&at_end) == 0 && !at_end) {
+    lines = reader.TakeBufferedLines(std::move(lines));
+    lines.count.ShowNoted();
+    if (reader.AtEnd(&at_end) != 0 || at_end) break;
+    std::string_view head;
+    std::size_t length = 0;
+    EXPECT_EQ(reader.ReadLineHead(kFileLineHead, &head, &length), 0);
+    lines.count(head, length);
+  }
+  lines.count.ShowNoted();
+  return {recorder.Seen(), static_cast<double>(lines.count.files), lines.count.bytes,
+          lines.count.searching};
+}
+
+// A listing of file lines (plain sizes and others), other lines, colour and header lines,
+// runs of empty lines, NULs, every kind of line end, now and then a Ctrl-Z.
+std::string RandomListing(std::mt19937& random) {
+  using namespace std::literals;
+  static const std::string_view kLines[] = {
+      "ASK      COM      512  10-03-85   8:15a"sv,
+      "ARK11.ARC       16384  03-10-91  Archive"sv,
+      "BIG      DAT 999999999  1-01-90"sv,
+      "ZERO     DAT        0  1-01-90"sv,
+      "GENERAL  TXT   1.5E3    general but whole"sv,
+      "HALF     TXT     0.5  a fraction"sv,
+      "NEG      TXT     -12  a negative size"sv,
+      "HUGE     TXT 9.99E17  past exact integers"sv,
+      "HEX      TXT    &H1F"sv,
+      "BLANK    TXT           no size at all"sv,
+      "SHORT"sv,
+      "A"sv,
+      "@ABC     TXT      77"sv,
+      "@X1F colour line"sv,
+      "%KLV header line"sv,
+      "%ABC     TXT      88"sv,
+      " Volume in drive A is DISK0001"sv,
+      "                               | a continuation"sv,
+      "lower    txt      99  lower case"sv,
+      "NUL\0NAME TXT      12  a NUL inside"sv,
+      "\x80\xff\x01     TXT      12"sv,
+  };
+  static const char* const kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
+  std::string bytes;
+  const int lines = std::uniform_int_distribution<int>(0, 400)(random);
+  for (int i = 0; i < lines; ++i) {
+    const unsigned pick = random() % 100;
+    if (pick < 15) {
+      // A run of empty lines, of one kind of line end.
+      const std::string end = kEnds[random() % std::size(kEnds)];
+      for (int n = std::uniform_int_distribution<int>(1, 150)(random); n > 0; --n) bytes += end;
+      continue;
+    }
+    std::string line;
+    if (pick < 18) {
+      line.assign(std::uniform_int_distribution<int>(60, 300)(random), 'L');  // long
+    } else {
+      line = kLines[random() % std::size(kLines)];
+    }
+    bytes += line;
+    if (random() % 200 == 0) bytes += "\x1a after the end\r\n";
+    bytes += kEnds[random() % std::size(kEnds)];
+  }
+  if (random() % 3 == 0) bytes += "LAST     TXT      42  no line end";
+  return bytes;
+}
+
+TEST(CountLinesTest, CountsAndShowsAsLineByLineAtEveryBufferSize) {
+  std::mt19937 random(2024);
+  const std::size_t buffers[] = {64, 65, 100, 128, 1000, 4096, 65536};
+  for (int round = 0; round < 300; ++round) {
+    const std::string bytes = RandomListing(random);
+    const bool steady = round % 4 != 0;
+    const Counted expected = CountOneByOne(bytes, steady);
+    const std::size_t buffer = buffers[round % std::size(buffers)];
+    const std::size_t chunk = round % 3 == 0 ? 1 + random() % buffer : buffer;
+    for (const char* kind : {"plain", "sse2", "avx2"}) {
+      ASSERT_EQ(CountInBuffers(kind, bytes, buffer, chunk, steady), expected)
+          << kind << ", round " << round << ", buffer " << buffer << ", chunk " << chunk;
+    }
+  }
+}
+
+// Empty lines are counted in bulk while the shows stay steady: where the files' band ends
+// part way through a run of them, the shows are those of counting one by one.
+TEST(CountLinesTest, EmptyLinesThatLeaveTheSteadyBandAreShownOneByOne) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    for (int empties : {0, 7, 8, 9, 63, 64, 65, 200}) {
+      std::string bytes = "A        TXT        5\r\n";
+      for (int i = 0; i < empties; ++i) bytes += end;
+      for (bool steady : {true, false}) {
+        const Counted expected = CountOneByOne(bytes, steady);
+        EXPECT_EQ(expected.files, empties + 1);
+        for (std::size_t buffer : {64, 65536}) {
+          EXPECT_EQ(CountInBuffers("avx2", bytes, buffer, buffer, steady), expected)
+              << empties << " empty lines, buffer " << buffer;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvo::listing
