@@ -55,8 +55,8 @@ inline std::size_t WalkLines(const char* data, std::size_t at, std::size_t end, 
     pair_carry = (after & paired) >> 63;
     std::uint64_t empties = ends & starts;
     // The start after the line end at `end`: one byte on, or two after a CR LF pair.
-    const auto next_start = [data](std::size_t end) {
-      return end + 1 + ((data[end] == text::kCr) & (data[end + 1] == text::kLf));
+    const auto next_start = [data](std::size_t line_end) {
+      return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
     };
     for (std::uint64_t full = ends & ~starts; full != 0; full &= full - 1) {
       const auto bit = static_cast<std::size_t>(std::countr_zero(full));
