@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "config/finding.h"
 #include "console/make_display.h"
+#include "console/plain_printer.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_output.h"
@@ -16,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/tone.h"
+#include "run/board_check.h"
 #include "run/board_run.h"
 #include "run/program_options.h"
 
@@ -37,10 +42,11 @@ int Run(const kelvo::run::ProgramOptions& options) {
   auto pause = platform::Pause::Create(*keyboard);
   auto tone = platform::Tone::Create();
   auto output = platform::ConsoleOutput::Create();
+  auto errors = platform::ConsoleOutput::CreateForMessages();
 
   console::Screen screen;
-  console::DisplaySetup shown =
-      console::MakeDisplay(*output, *clock, *pause, screen, keyboard.get());
+  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen,
+                                                     keyboard.get(), {errors.get(), options.quiet});
   platform::Keyboard::SetHandback(shown.handback);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };
@@ -65,6 +71,29 @@ int PrintText(const std::string& text) {
   std::abort();
 }
 
+// The dry run: its findings on standard output, its status 0, 1 or 2.
+int Check(const kelvo::run::ProgramOptions& options) {
+  using namespace kelvo;
+  auto files = platform::FileSystem::Create();
+  auto output = platform::ConsoleOutput::Create();
+  const std::vector<config::Finding> findings = run::CheckBoard(options, *files);
+  console::PlainPrinter printer(*output);
+  for (const config::Finding& finding : findings) printer.Print(config::FindingLine(finding));
+  return config::CheckStatus(findings);
+}
+
+// Changes to the folder of -C before anything else is done; false, with the reason on
+// standard error, when that cannot be done.
+bool ChangeFolder(const std::string& folder) {
+  if (folder.empty()) return true;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (!error) return true;
+  std::fprintf(stderr, "kelvo: cannot change to the folder %s: %s\n", folder.c_str(),
+               error.message().c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,11 +107,17 @@ int main(int argc, char** argv) {
     case ProgramAction::kVersion:
       return PrintText(kelvo::run::VersionText());
     case ProgramAction::kUsageError:
-      std::fprintf(stderr, "kelvo: unknown option %s\n%s", options.unknown.c_str(),
+      std::fprintf(stderr, "kelvo: %s\n%s", options.problem.c_str(),
                    kelvo::run::UsageText().c_str());
       return 2;
+    case ProgramAction::kCheck:
+      if (!ChangeFolder(options.directory)) return 2;
+      return Check(options);
     case ProgramAction::kRun:
       break;
+  }
+  if (!ChangeFolder(options.directory)) {
+    return options.exit_status ? kelvo::run::kExitMenuNotReplaced : kAlwaysZero;
   }
   try {
     return Run(options);

@@ -34,14 +34,14 @@ constexpr std::array<Setting, 11> kSettings{{
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
-bool IsKnownKeyword(std::string_view keyword) {
+}  // namespace
+
+bool IsColourKeyword(std::string_view keyword) {
   for (const Setting& setting : kSettings) {
     if (setting.keyword == keyword) return true;
   }
   return false;
 }
-
-}  // namespace
 
 int CheckColourCode(std::string& code) {
   code = text::UpperCase(code);
@@ -60,7 +60,7 @@ void ColourLines::Apply(std::string_view line) {
     std::string keyword = text::UpperCase(line.substr(0, equals));
     keyword.erase(0, keyword.find_first_not_of(' '));
     const std::string_view value = line.substr(equals + 1);
-    if (value.size() >= 4 && IsKnownKeyword(keyword)) {
+    if (value.size() >= 4 && IsColourKeyword(keyword)) {
       values_.insert_or_assign(std::move(keyword), std::string(value.substr(0, 4)));
     }
   }

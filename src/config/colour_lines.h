@@ -12,6 +12,10 @@ namespace kelvo::config {
 /// is then a valid "@X" code (two hexadecimal digits), 1 when it is not.
 int CheckColourCode(std::string& code);
 
+/// True for the keyword of one of the eleven settings ("BOXTOP", ";S", ...), as written
+/// in upper case.
+bool IsColourKeyword(std::string_view keyword);
+
 /// Applies the lines of a colour file one by one (KEYWORD=VALUE, BOXCHAR, CLEAR) and
 /// settles the colour settings at the end.
 class ColourLines {

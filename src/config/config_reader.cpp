@@ -22,7 +22,8 @@ std::optional<HeaderPaths> SplitHeaderPaths(std::string_view line) {
 }
 
 ConfigLineKind KindOfConfigLine(std::string_view line) {
-  if (line.empty() || line[0] != ';') return ConfigLineKind::kDirectory;
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return ConfigLineKind::kEmpty;
+  if (line[0] != ';') return ConfigLineKind::kDirectory;
   const char letter = line.size() > 1 ? text::UpperCase(line[1]) : '\0';
   switch (letter) {
     case 'S':

@@ -33,6 +33,7 @@ enum class ConfigLineKind {
   kMessage,     ///< ";M" with a text
   kHeaderText,  ///< ";H"
   kComment,     ///< any other line that begins with ";"
+  kEmpty,       ///< nothing, or only blanks and tabs: skipped
 };
 
 /// The board name of configuration line 1: outer blanks removed, at most 77 characters.
@@ -41,7 +42,8 @@ std::string BbsNameFromLine(std::string_view line);
 /// Splits configuration line 2 at its first comma; nothing when it has none.
 std::optional<HeaderPaths> SplitHeaderPaths(std::string_view line);
 
-/// The kind of a configuration line; command letters in either case.
+/// The kind of a configuration line as read; command letters in either case. (A line
+/// that could not be read is a directory line, whatever it was read as.)
 ConfigLineKind KindOfConfigLine(std::string_view line);
 
 /// Splits a directory line into `dir`: the number before the first comma (a line that

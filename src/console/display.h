@@ -21,6 +21,12 @@ class Display {
   virtual void Log(std::string_view) {}
   /// Adds a line of the host's own text (a command line, a folder) to the run's log.
   virtual void LogHostLine(std::string_view) {}
+  /// Reports a CP437 line that tells of something gone wrong: on standard error, also
+  /// when the run is quiet.
+  virtual void Report(std::string_view) {}
+  /// Reports a line of advice to the operator (what to run instead): as Report, but also
+  /// after the final screen on a terminal.
+  virtual void Advise(std::string_view line) { Report(line); }
 };
 
 }  // namespace kelvo::console

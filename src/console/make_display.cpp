@@ -1,7 +1,9 @@
 #include "console/make_display.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/plain_printer.h"
 #include "console/screen.h"
@@ -12,22 +14,81 @@
 namespace kelvo::console {
 namespace {
 
-// The log: the lines the run logs and the messages it shows; nothing to draw.
-class PlainDisplay : public Display {
+// The log: the lines the run logs and the messages it shows, nothing to draw; the error
+// line's reports and the other reports on standard error where it is given. Standard
+// output is written out before each report, so that both keep their order when they go
+// to the same place.
+class PlainDisplay : public Display, public MessageListener {
  public:
-  PlainDisplay(platform::ConsoleOutput& output, Screen& screen)
-      : output_(output), printer_(output) {
-    screen.SetMessageListener(&printer_);
+  PlainDisplay(platform::ConsoleOutput& output, Screen& screen, const DisplayChoice& choice)
+      : output_(output), printer_(output), quiet_(choice.quiet), errors_(choice.errors) {
+    if (errors_) error_printer_.emplace(*errors_);
+    screen.SetMessageListener(this);
   }
   // The log's lines are gathered; none waits long for the next.
   void Refresh(const Screen&) override { output_.FlushIfDue(); }
   void Finish(const Screen&) override {}
-  void Log(std::string_view line) override { printer_.Print(line); }
-  void LogHostLine(std::string_view line) override { printer_.PrintHost(line); }
+  void Log(std::string_view line) override {
+    if (!quiet_) printer_.Print(line);
+  }
+  void LogHostLine(std::string_view line) override {
+    if (!quiet_) printer_.PrintHost(line);
+  }
+  void Report(std::string_view line) override {
+    if (!error_printer_) return Log(line);
+    output_.Flush();
+    error_printer_->Print(line);
+  }
+  void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) override {
+    if (kind == MessageKind::kErrorReport && error_printer_) {
+      output_.Flush();
+      error_printer_->OnMessage(kind, text, detail);
+    } else if (!quiet_) {
+      printer_.OnMessage(kind, text, detail);
+    }
+  }
 
  private:
   platform::ConsoleOutput& output_;
   PlainPrinter printer_;
+  bool quiet_;
+  platform::ConsoleOutput* errors_;
+  std::optional<PlainPrinter> error_printer_;
+};
+
+// The status screen on a terminal. The reports are printed to standard error after the
+// final screen, where they do not garble it, when standard error is not the terminal too
+// (where the screen has shown them); advice is printed there in any case.
+class ReportingTerminal : public Display {
+ public:
+  ReportingTerminal(std::unique_ptr<TerminalDisplay> terminal, platform::ConsoleOutput* errors)
+      : terminal_(std::move(terminal)),
+        errors_(errors),
+        reports_wanted_(errors && !errors->IsSmartTerminal()) {}
+  ~ReportingTerminal() override { PrintReports(); }
+  void Refresh(const Screen& screen) override { terminal_->Refresh(screen); }
+  void Finish(const Screen& screen) override {
+    terminal_->Finish(screen);
+    PrintReports();
+  }
+  void Report(std::string_view line) override {
+    if (reports_wanted_) reports_.emplace_back(line);
+  }
+  void Advise(std::string_view line) override { reports_.emplace_back(line); }
+  TerminalDisplay& terminal() { return *terminal_; }
+
+ private:
+  void PrintReports() {
+    if (!errors_) return;
+    PlainPrinter printer(*errors_);
+    for (const std::string& line : reports_) printer.Print(line);
+    reports_.clear();
+  }
+
+  std::unique_ptr<TerminalDisplay> terminal_;
+  platform::ConsoleOutput* errors_;
+  bool reports_wanted_;
+  std::vector<std::string> reports_;
 };
 
 // The platform's pause, after drawing the screen when there is a terminal to draw on (the
@@ -70,18 +131,21 @@ bool TooSmall(const platform::ConsoleOutput& output, std::string* why) {
 }  // namespace
 
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
-                         platform::Pause& pause, Screen& screen, platform::Keyboard* keyboard) {
+                         platform::Pause& pause, Screen& screen, platform::Keyboard* keyboard,
+                         const DisplayChoice& choice) {
   DisplaySetup setup;
   std::string why;
-  const bool smart = output.IsSmartTerminal();
+  const bool smart = output.IsSmartTerminal() && !choice.quiet;
   if (smart && TooSmall(output, &why)) output.Write(why);
   if (smart && why.empty()) {
-    auto terminal = std::make_unique<TerminalDisplay>(output, clock);
-    setup.pause = std::make_unique<DrawingPause>(pause, terminal.get(), screen, output, keyboard);
+    auto terminal = std::make_unique<ReportingTerminal>(
+        std::make_unique<TerminalDisplay>(output, clock), choice.errors);
+    setup.pause =
+        std::make_unique<DrawingPause>(pause, &terminal->terminal(), screen, output, keyboard);
     setup.handback.screen = TerminalDisplay::RestoreBytes();
     setup.display = std::move(terminal);
   } else {
-    setup.display = std::make_unique<PlainDisplay>(output, screen);
+    setup.display = std::make_unique<PlainDisplay>(output, screen, choice);
     setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen, output, keyboard);
     setup.handback.log = true;
   }

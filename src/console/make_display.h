@@ -27,12 +27,22 @@ struct DisplaySetup {
   platform::TerminalHandback handback;
 };
 
+/// Where the reports go, and whether the log is wanted.
+struct DisplayChoice {
+  /// Standard error, for the reports: the error line's reports and what Display::Report
+  /// is given. Without it they go to the log.
+  platform::ConsoleOutput* errors = nullptr;
+  /// Only the reports are printed: no screen, no log.
+  bool quiet = false;
+};
+
 /// A smart terminal of at least 80 x 25 is drawn on; a smaller one gets a line that says
 /// so, then the log, as does anything else. `pause` is the platform's pause, which the
 /// setup's pause waits with; when the process was stopped and continued (`keyboard` tells)
-/// the setup's pause draws the whole screen anew before it waits.
+/// the setup's pause draws the whole screen anew before it waits. The log's reports go to
+/// `choice.errors` where it is given (after the final screen, on a terminal).
 DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock& clock,
                          platform::Pause& pause, Screen& screen,
-                         platform::Keyboard* keyboard = nullptr);
+                         platform::Keyboard* keyboard = nullptr, const DisplayChoice& choice = {});
 
 }  // namespace kelvo::console

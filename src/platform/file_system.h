@@ -101,6 +101,14 @@ class FileSystem {
     return kAccessError;
   }
 
+  /// What Create() of `name` would meet in the file's folder, without creating anything:
+  /// 76 for a folder that does not exist, 70 for one that may not be written, 75 for a
+  /// folder standing at the name; 0 where nothing can be seen in the way.
+  virtual ErrorNumber CheckCreatable(const std::string& name) {
+    (void)name;
+    return kNoError;
+  }
+
   /// The folder the names are relative to, as the host writes it; empty when unknown.
   virtual std::string CurrentFolder() const {
     std::error_code error;

@@ -96,6 +96,7 @@ class PosixFileSystem final : public FileSystem {
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
   ErrorNumber ReadFolderOf(const std::string& name, std::vector<FolderEntry>* entries) override;
+  ErrorNumber CheckCreatable(const std::string& name) override;
 
  private:
   // Renames a checked and flushed `source` over `target` and makes the rename durable.
@@ -179,6 +180,16 @@ ErrorNumber PosixFileSystem::Rename(const std::string& from, const std::string& 
   // A file renamed onto itself (or onto another of its links) stays where it is.
   if (same_file) return 0;
   return Move(source, target);
+}
+
+ErrorNumber PosixFileSystem::CheckCreatable(const std::string& name) {
+  ResolvedName target;
+  if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
+  struct stat info;
+  if (::stat(target.dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (::access(target.dir.c_str(), W_OK | X_OK) != 0) return kLocked;
+  if (::stat(target.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return kAccessError;
+  return kNoError;
 }
 
 ErrorNumber PosixFileSystem::Move(const ResolvedName& source, const ResolvedName& target) {

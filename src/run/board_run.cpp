@@ -48,11 +48,22 @@ bool ReadCommandLine(Run& run, std::string_view raw_tail) {
   return true;
 }
 
+// A tail that begins with "/" names no file, as under DOS, where it is read as options.
+// A host path that begins so is not opened either: its "/" would turn options on.
+control::StepResult OpenConfigNamed(Run& run) {
+  if (run.config_name.front() == '/') {
+    run.display.Advise(
+        "kelvo: a configuration named from \"/\" is not opened: run Kelvo in "
+        "the board's folder (or give it with -C) and name the configuration "
+        "without its path");
+    return control::StepResult{platform::kFileNotFound};
+  }
+  return run.files.OpenRead(control::kConfigChannel, run.config_name);
+}
+
 // Opens the configuration on channel 1; the error, shown, when it cannot be opened.
 platform::ErrorNumber OpenConfig(Run& run) {
-  if (const control::StepResult opened =
-          run.files.OpenRead(control::kConfigChannel, run.config_name);
-      opened.failed()) {
+  if (const control::StepResult opened = OpenConfigNamed(run); opened.failed()) {
     console::Screen& screen = run.screen;
     screen.Locate(23, 2);
     screen.SetColours(14, 7);
@@ -132,6 +143,8 @@ void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
   outcome.directories = run.directories;
   outcome.files = run.counters.total_files;
   outcome.bytes = run.counters.total_bytes;
+  outcome.missing_listings = run.missing_listings;
+  outcome.colour_file = run.colour_file_used;
 }
 
 }  // namespace
@@ -139,6 +152,7 @@ void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
 RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& services,
                     console::Screen& screen, console::Display& display, const RunChoices& choices) {
   const std::string tail = CommandTail(arguments);
+  const std::int64_t started_ms = services.clock.SteadyMilliseconds();
   display.LogHostLine(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
                                            services.files.CurrentFolder()));
   KeyboardTraps traps(services.keyboard, services.tone, screen, display);
@@ -159,7 +173,17 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
   }
   EndRun(run);
   NoteWhatWasDone(run, outcome);
-  display.Log(OutcomeLine(outcome));
+  outcome.ended = services.clock.Now();
+  outcome.milliseconds = services.clock.SteadyMilliseconds() - started_ms;
+  // An outcome that is not clean is a report: it reaches standard error also when quiet.
+  if (outcome.end == RunOutcome::End::kNoTail) {
+    display.Advise("kelvo: no configuration named: kelvo --help shows how to run Kelvo");
+  }
+  if (ExitStatus(outcome) == kExitFinished) {
+    display.Log(OutcomeLine(outcome));
+  } else {
+    display.Report(OutcomeLine(outcome));
+  }
   display.Finish(screen);
   return outcome;
 }

@@ -2,8 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "config/colour_checks.h"
 #include "config/colour_lines.h"
+#include "config/finding.h"
+#include "console/display.h"
 #include "control/channels.h"
 #include "run/config_text.h"
 #include "text/upper_case.h"
@@ -19,7 +23,10 @@ constexpr std::size_t kColourLineLimit = 64 * 1024;
 std::optional<std::string> OpenColourFile(Run& run) {
   std::string name = run.colour_file_name;
   while (true) {
-    if (run.files.OpenRead(control::kColourChannel, name).ok()) return name;
+    if (run.files.OpenRead(control::kColourChannel, name).ok()) {
+      run.colour_file_used = name;
+      return name;
+    }
     if (text::UpperCase(name) == kFallbackName) return std::nullopt;
     name = kFallbackName;
   }
@@ -35,11 +42,14 @@ void ReadColourFile(Run& run) {
   }
   config::ColourLines lines;
   std::string line;
+  std::vector<config::Finding> findings;
   for (int number = 1; !run.files.AtEnd(control::kColourChannel); ++number) {
     if (run.files.ReadLine(control::kColourChannel, &line, kColourLineLimit).failed()) break;
     const std::string_view bytes = number == 1 ? FirstLine(run, line) : line;
+    config::CheckColourLine(config::LineAt{*name, number, bytes, run.choices.utf8}, findings);
     lines.Apply(ConfigText(run, *name, number, bytes));
   }
+  for (const config::Finding& finding : findings) run.display.Log(config::FindingLine(finding));
   // The colour file was only read: a failed close loses nothing.
   (void)run.files.Close(control::kColourChannel);
   run.colours = lines.Settle();

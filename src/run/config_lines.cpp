@@ -1,8 +1,12 @@
 #include "run/config_lines.h"
 
 #include <string>
+#include <vector>
 
+#include "config/config_checks.h"
 #include "config/config_reader.h"
+#include "config/finding.h"
+#include "console/display.h"
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
@@ -15,12 +19,25 @@
 namespace kelvo::run {
 namespace {
 
-// The next configuration line; a line that cannot be read is taken as empty.
-std::string ReadConfigLine(Run& run) {
+// The next configuration line; a line that cannot be read is taken as empty, and
+// `*read` (where asked) says whether it was read.
+std::string ReadConfigLine(Run& run, bool* read = nullptr) {
   std::string line;
   ++run.config_line;
-  (void)run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit);
+  const control::StepResult result =
+      run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit);
+  if (read) *read = result.ok();
   return line;
+}
+
+// The configuration line just read, for the checks whose findings go to the log.
+config::LineAt ThisLine(const Run& run, std::string_view line) {
+  return config::LineAt{run.config_name, run.config_line, line, run.choices.utf8};
+}
+
+// Logs the findings of configuration lines, as the dry run shows them.
+void LogFindings(Run& run, const std::vector<config::Finding>& findings) {
+  for (const config::Finding& finding : findings) run.display.Log(config::FindingLine(finding));
 }
 
 // A text of the configuration line read last, as the run writes it.
@@ -31,10 +48,15 @@ std::string TextOfLine(Run& run, std::string_view bytes) {
 }  // namespace
 
 Next ReadConfigHeader(Run& run) {
+  std::vector<config::Finding> findings;
   const std::string first = ReadConfigLine(run);
+  config::CheckBbsNameLine(ThisLine(run, FirstLine(run, first)), findings);
   run.bbs_name = config::BbsNameFromLine(TextOfLine(run, FirstLine(run, first)));
   run.menu_box = output::MenuBoxStrings::Drawn();
-  const std::optional<config::HeaderPaths> paths = config::SplitHeaderPaths(ReadConfigLine(run));
+  const std::string second = ReadConfigLine(run);
+  const std::optional<config::HeaderPaths> paths =
+      config::CheckHeaderPathsLine(ThisLine(run, second), findings);
+  LogFindings(run, findings);
   if (!paths) {
     run.tone.Beep();
     console::ShowAtCursor(run.screen, console::MessageKind::kStatus,
@@ -47,8 +69,19 @@ Next ReadConfigHeader(Run& run) {
 }
 
 Next DispatchConfigLine(Run& run) {
-  const std::string line = ReadConfigLine(run);
-  switch (config::KindOfConfigLine(line)) {
+  bool read = false;
+  const std::string line = ReadConfigLine(run, &read);
+  // A line that could not be read counts as empty, and as a directory line.
+  const config::ConfigLineKind kind =
+      read ? config::KindOfConfigLine(line) : config::ConfigLineKind::kDirectory;
+  {
+    std::vector<config::Finding> findings;
+    config::DirectoryLine checked;
+    checked.dir_number_text = run.dir_number_text;
+    (void)config::CheckConfigLine(ThisLine(run, line), kind, checked, findings);
+    LogFindings(run, findings);
+  }
+  switch (kind) {
     case config::ConfigLineKind::kDirectory:
       break;
     case config::ConfigLineKind::kSubtotal:
@@ -65,13 +98,18 @@ Next DispatchConfigLine(Run& run) {
       return Next::kGoOn;
     case config::ConfigLineKind::kComment:
       return Next::kGoOn;
+    case config::ConfigLineKind::kEmpty:
+      run.display.Log(run.config_name + ":" + std::to_string(run.config_line) +
+                      ": an empty line, skipped");
+      return Next::kGoOn;
   }
   // A line that begins with a comma keeps the number text of the line before.
   config::DirectoryLine dir;
   dir.dir_number_text = run.dir_number_text;
   // A line that cannot be split is an error of the fatal group: the trap ends the run.
   if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, dir)) {
-    (void)run.files.Fail(error, {"reading a directory line of", run.config_name});
+    const std::string step = "reading line " + std::to_string(run.config_line) + " of";
+    (void)run.files.Fail(error, {step, run.config_name});
   }
   run.dir_number_text = dir.dir_number_text;
   // The listing's name stays as written: it names a file.

@@ -154,14 +154,20 @@ Next CountAndCloseListing(Run& run, const config::DirectoryLine& dir,
 }
 
 // The directory's line of the log, with the line's own description; `missing` is the
-// error that kept its listing from being opened.
+// error that kept its listing from being opened, which makes the line a report.
 void LogDirectory(Run& run, const config::DirectoryLine& dir,
                   const listing::DirectoryCounts& counts, platform::ErrorNumber missing) {
   const std::string why =
       missing ? std::string(platform::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
               : std::string();
-  run.display.Log(output::LogDirectoryLine(
-      {dir.dir_number, dir.listing_name, dir.dir_description, counts.files, counts.bytes, why}));
+  const std::string line = output::LogDirectoryLine(
+      {dir.dir_number, dir.listing_name, dir.dir_description, counts.files, counts.bytes, why});
+  if (missing) {
+    ++run.missing_listings;
+    run.display.Report(line);
+  } else {
+    run.display.Log(line);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "run/outcome.h"
 
+#include <cstdio>
+
 #include "output/log_lines.h"
 #include "platform/error_meaning.h"
 
@@ -61,7 +63,8 @@ std::string FinishedLine(const RunOutcome& outcome) {
 ExitStatusCode ExitStatus(const RunOutcome& outcome) {
   switch (outcome.end) {
     case RunOutcome::End::kFinished:
-      return outcome.error_reports > 0 ? kExitFinishedReported : kExitFinished;
+      return outcome.error_reports > 0 || outcome.missing_listings > 0 ? kExitFinishedReported
+                                                                       : kExitFinished;
     case RunOutcome::End::kStopped:
       return kExitStopped;
     default:
@@ -70,6 +73,23 @@ ExitStatusCode ExitStatus(const RunOutcome& outcome) {
 }
 
 std::string OutcomeLine(const RunOutcome& outcome) {
+  std::string line = WhatBecameOfTheRun(outcome);
+  if (!outcome.menu_path.empty()) {
+    line += "; " + output::CountOf(outcome.missing_listings, "listing", "listings") + " missing, " +
+            output::CountOf(outcome.error_reports, "error", "errors") + " reported; " +
+            (outcome.colour_file.empty() ? std::string("the default colours")
+                                         : "colours from " + outcome.colour_file);
+  }
+  const platform::LocalTime& at = outcome.ended;
+  char ended[64];
+  std::snprintf(ended, sizeof ended, "; ended %04d-%02d-%02d %02d:%02d:%02d after %lld.%lld s",
+                at.year, at.month, at.day, at.hour, at.minute, at.second,
+                static_cast<long long>(outcome.milliseconds / 1000),
+                static_cast<long long>(outcome.milliseconds % 1000 / 100));
+  return line + ended;
+}
+
+std::string WhatBecameOfTheRun(const RunOutcome& outcome) {
   switch (outcome.end) {
     case RunOutcome::End::kFinished:
       return FinishedLine(outcome);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/error_number.h"
 #include "platform/keyboard.h"
 
@@ -37,12 +38,16 @@ struct RunOutcome {
   std::string menu_path;  ///< empty until the configuration's second line named it
   int directories = 0;    ///< directory lines handled
   double files = 0, bytes = 0;
+  int missing_listings = 0;       ///< listings that could not be opened
+  std::string colour_file;        ///< the colour file read; empty for the defaults
+  platform::LocalTime ended;      ///< when the run ended
+  std::int64_t milliseconds = 0;  ///< how long it took
 };
 
 /// The exit statuses that --exit-status asks for.
 enum ExitStatusCode : int {
   kExitFinished = 0,          ///< finished with nothing reported on the error line
-  kExitFinishedReported = 1,  ///< finished, with failures reported on the error line
+  kExitFinishedReported = 1,  ///< finished, with failures reported or listings missing
   kExitMenuNotReplaced = 2,   ///< ended without replacing the menu
   kExitStopped = 3,           ///< stopped by Esc or a signal
 };
@@ -51,7 +56,11 @@ enum ExitStatusCode : int {
 ExitStatusCode ExitStatus(const RunOutcome& outcome);
 
 /// The log's last line, which states the outcome, such as "finished: MENU.TXT installed,
-/// 36 directories, 1,180 files, 24,498,469 bytes".
+/// 36 directories, 1,180 files, 24,498,469 bytes; 0 listings missing, 0 errors reported;
+/// colours from CONF001.COL; ended 2026-12-25 04:00:02 after 1.3 s". The counts and the
+/// colours are told once the new menu was begun.
 std::string OutcomeLine(const RunOutcome& outcome);
+/// The outcome line's head, up to the counts: what became of the run and of the menu.
+std::string WhatBecameOfTheRun(const RunOutcome& outcome);
 
 }  // namespace kelvo::run

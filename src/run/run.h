@@ -50,6 +50,7 @@ struct Run {
   std::string config_name;       ///< the configuration's name, up to the first "/"
   std::string conference_code;   ///< three characters, in the header files' names
   std::string colour_file_name;  ///< the first seven characters of the name + ".COL"
+  std::string colour_file_used;  ///< the colour file read; empty for the default colours
   Options options;               ///< "/M", "/B", "/T"
   RunChoices choices;            ///< the long options that change the run
 
@@ -66,6 +67,7 @@ struct Run {
   listing::Counters counters;  ///< files and bytes: subtotals and totals
   int dirs_updated = 0;        ///< header files tried, shown at the finish
   int directories = 0;         ///< directory lines handled
+  int missing_listings = 0;    ///< listings that could not be opened
 
   /// With "--sizes-from-disk", the listings' folders read so far, by the folder part of the
   /// listing's name in capitals (nothing for one that could not be read).

@@ -1,13 +1,14 @@
 // Runs the real kelvo on every board under tests/e2e/cases/ and compares the whole tree it
 // leaves with the case's expected/ tree, byte for byte. A case is a directory holding
 //   input/     the board as it stands before the run
-//   args       the command line (one line)
+//   args       the command line (one line); @BOARD@ stands for the board's own folder
 //   time       optional: the date and time of the run (UTC), given to kelvo as
 //              SOURCE_DATE_EPOCH
 //   expected/  every file of the board after the run
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ TEST_P(BoardCase, LeavesExactlyTheExpectedFiles) {
   ScratchBoard board;
   board.CopyFrom(dir / "input");
   const std::string time = fs::exists(dir / "time") ? Trimmed(ReadFile(dir / "time")) : "";
-  EXPECT_EQ(board.Run(Trimmed(ReadFile(dir / "args")), time), 0);
+  const std::string arguments = std::regex_replace(Trimmed(ReadFile(dir / "args")),
+                                                   std::regex("@BOARD@"), board.dir().string());
+  EXPECT_EQ(board.Run(arguments, time), 0);
   EXPECT_EQ(board.output().find('\x1b'), std::string::npos) << "escape byte in plain output";
   const auto expected = ReadTree(dir / "expected");
   const auto actual = ReadTree(board.dir());

@@ -199,7 +199,7 @@ TEST(FaultsTest, ATerminationSignalStopsTheRunAndTheLogNamesIt) {
             "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d Kelvo 2\\.0 tail \"CONF001\\.CFG/M\" in ")))
         << log;
     if (!c.twice) {
-      EXPECT_NE(log.find(std::string("\nstopped by ") + c.name + ": MENU.TXT kept\n"),
+      EXPECT_NE(log.find(std::string("\nstopped by ") + c.name + ": MENU.TXT kept; "),
                 std::string::npos)
           << log;
     }

@@ -63,7 +63,11 @@ TEST_P(OutcomeTest, TheLastLineStatesTheOutcomeAndTheStatusFollowsIt) {
   EXPECT_EQ(board.Run(c.arguments), c.status);
   const std::vector<std::string> lines = Lines(board.output());
   ASSERT_GE(lines.size(), 2u) << board.output();
-  EXPECT_EQ(lines.back(), c.last_line) << board.output();
+  // The last line ends with the time the run ended and how long it took.
+  static const std::regex kEnded(
+      "; ended \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d after \\d+\\.\\d s$");
+  EXPECT_TRUE(std::regex_search(lines.back(), kEnded)) << lines.back();
+  EXPECT_EQ(std::regex_replace(lines.back(), kEnded, ""), c.last_line) << board.output();
   // The first line: the date and time, the version, the tail as given, the folder.
   const std::string tail = std::regex_replace(c.arguments, std::regex("^--exit-status ?"), "");
   EXPECT_TRUE(std::regex_match(
@@ -78,13 +82,14 @@ TEST_P(OutcomeTest, TheLastLineStatesTheOutcomeAndTheStatusFollowsIt) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, OutcomeTest,
     ::testing::Values(
-        OutcomeCase{"Finished", [](ScratchBoard& b) { MakeBoard(b); },
-                    "--exit-status CONF001.CFG/M", 0,
-                    "finished: MENU.TXT installed, 2 directories, 5 files, 400 bytes"},
-        OutcomeCase{"TestRun", [](ScratchBoard& b) { MakeBoard(b); },
-                    "--exit-status CONF001.CFG/M/T", 0,
-                    "test run: the new menu is MENU.TXT.NEW; MENU.TXT untouched, 2 directories, "
-                    "5 files, 400 bytes"},
+        OutcomeCase{
+            "Finished", [](ScratchBoard& b) { MakeBoard(b); }, "--exit-status CONF001.CFG/M", 0,
+            "finished: MENU.TXT installed, 2 directories, 5 files, 400 bytes; 0 listings missing, "
+            "0 errors reported; the default colours"},
+        OutcomeCase{
+            "TestRun", [](ScratchBoard& b) { MakeBoard(b); }, "--exit-status CONF001.CFG/M/T", 0,
+            "test run: the new menu is MENU.TXT.NEW; MENU.TXT untouched, 2 directories, "
+            "5 files, 400 bytes; 0 listings missing, 0 errors reported; the default colours"},
         OutcomeCase{"FailedBackup",
                     [](ScratchBoard& b) {
                       MakeBoard(b);
@@ -92,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "--exit-status CONF001.CFG/M/B", 1,
                     "finished with 1 error reported: MENU.TXT installed, 2 directories, 5 files, "
-                    "400 bytes"},
+                    "400 bytes; 0 listings missing, 1 error reported; the default colours"},
         // Without the option the status stays 0 whatever happened.
         OutcomeCase{"FailedBackupWithoutTheOption",
                     [](ScratchBoard& b) {
@@ -101,18 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "CONF001.CFG/M/B", 0,
                     "finished with 1 error reported: MENU.TXT installed, 2 directories, 5 files, "
-                    "400 bytes"},
+                    "400 bytes; 0 listings missing, 1 error reported; the default colours"},
         OutcomeCase{"FatalError", [](ScratchBoard& b) { MakeBoard(b, "NODIR\\MENU.TXT,"); },
                     "--exit-status CONF001.CFG/M", 2,
                     "ended by error 76 (path not found) creating NODIR\\MENU.TXT.NEW: "
-                    "NODIR\\MENU.TXT kept"},
+                    "NODIR\\MENU.TXT kept; 0 listings missing, 0 errors reported; the default "
+                    "colours"},
         OutcomeCase{"EarlyFinish",
                     [](ScratchBoard& b) {
                       MakeBoard(b);
                       fs::create_directories(b.dir() / "KLV001.001");
                     },
                     "--exit-status CONF001.CFG", 2,
-                    "ended early, after 1 directory: MENU.TXT kept"},
+                    "ended early, after 1 directory: MENU.TXT kept; 0 listings missing, 1 error "
+                    "reported; the default colours"},
         OutcomeCase{"ConfigurationMissing", [](ScratchBoard& b) { MakeBoard(b); },
                     "--exit-status NOPE.CFG", 2,
                     "ended by error 53 (file not found) opening NOPE.CFG: nothing written"},
@@ -137,6 +144,48 @@ TEST(LogTest, ShowsEachDirectoryInColumnsAndAMissingListingInWords) {
                           "        3             300");
   EXPECT_EQ(lines[2], "  120  lists\\NONE.LST           Not there" + std::string(26, ' ') +
                           " missing: file not found (53)");
+}
+
+// Quiet: a clean run prints nothing; a missing listing is reported on standard error with
+// the outcome, which counts it, and with --exit-status written after the tail it gives 1.
+// Without --quiet the table stays on standard output and the reports go to standard error.
+TEST(LogTest, QuietRunsPrintOnlyWhatIsToBeReportedAndOnStandardError) {
+  struct Case {
+    const char* arguments;
+    bool missing;
+    int status;
+    int output_lines;  // the table rows and the first line, -1 for none at all
+  };
+  for (const Case& c : {Case{"--quiet CONF001.CFG/M", false, 0, -1},
+                        Case{"-q CONF001.CFG/M --exit-status", true, 1, -1},
+                        Case{"CONF001.CFG/M --exit-status", true, 1, 3}}) {
+    SCOPED_TRACE(c.arguments);
+    ScratchBoard board;
+    MakeBoard(board);
+    if (c.missing) fs::remove(board.dir() / "lists" / "DIR2.LST");
+    const fs::path out = board.dir().parent_path() / "out.txt";
+    const fs::path err = board.dir().parent_path() / "err.txt";
+    EXPECT_EQ(RunKelvo(board.dir(), c.arguments, "", out, err), c.status);
+    const std::vector<std::string> output = Lines(ReadFile(out));
+    const std::vector<std::string> errors = Lines(ReadFile(err));
+    if (c.output_lines < 0) {
+      EXPECT_TRUE(output.empty()) << ReadFile(out);
+    } else {
+      EXPECT_EQ(output.size(), static_cast<std::size_t>(c.output_lines)) << ReadFile(out);
+    }
+    if (!c.missing) {
+      EXPECT_TRUE(errors.empty()) << ReadFile(err);
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 2u) << ReadFile(err);
+    EXPECT_EQ(errors[0], "    2  lists\\DIR2.LST           Second" + std::string(29, ' ') +
+                             " missing: file not found (53)");
+    EXPECT_TRUE(std::regex_match(errors[1],
+                                 std::regex("finished: MENU\\.TXT installed, 2 directories, 3 "
+                                            "files, 300 bytes; 1 listing missing, 0 errors "
+                                            "reported; the default colours; ended .* after .* s")))
+        << errors[1];
+  }
 }
 
 }  // namespace

@@ -56,7 +56,14 @@ TEST(ConfigTextTest, WithoutTheOptionTheBytesAreTakenAsCodePage437) {
   EXPECT_NE(board.Menu().find(output::MenuMessageLine(run.colours, ";M  ½ price: ░▒▓")),
             std::string::npos);
   EXPECT_EQ(run.header_text, "┌ New ┐");
-  EXPECT_EQ(board.bench.display.lines.size(), 1u);  // the directory's line only
+  // The findings of the UTF-8 in the file, line by line, and the directory's line.
+  const std::vector<std::string>& lines = board.bench.display.lines;
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind("BOARD.CFG:1: warning: a UTF-8 byte-order mark", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("BOARD.CFG:3: warning: text in UTF-8", 0), 0u) << lines[1];
+  EXPECT_NE(lines[2].find("Dateien/Müller.LST"), std::string::npos);
+  EXPECT_EQ(lines[3].rfind("BOARD.CFG:4: warning: text in UTF-8", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4].rfind("BOARD.CFG:5: warning: text in UTF-8", 0), 0u) << lines[4];
 }
 
 // The cut lengths count the characters as written: 77 of the board name, 80 of a header

@@ -50,7 +50,31 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"CONF001.CFG/?"}, A::kRun, false, {"CONF001.CFG/?"}},
         OptionsCase{{"-h", "X"}, A::kRun, false, {"-h", "X"}},
         // A lone dash is a name.
-        OptionsCase{{"-"}, A::kRun, false, {"-"}}));
+        OptionsCase{{"-"}, A::kRun, false, {"-"}},
+        // --exit-status after the tail is an option all the same, but not after "--".
+        OptionsCase{{"CONF001.CFG/M", "--exit-status"}, A::kRun, true, {"CONF001.CFG/M"}},
+        OptionsCase{{"--", "CONF001.CFG", "--exit-status"},
+                    A::kRun,
+                    false,
+                    {"CONF001.CFG", "--exit-status"}},
+        OptionsCase{{"--check", "CONF001.CFG/M"}, A::kCheck, false, {"CONF001.CFG/M"}},
+        OptionsCase{{"-C"}, A::kUsageError, false, {}},
+        OptionsCase{{"--directory="}, A::kUsageError, false, {}}));
+
+// -C and --directory take a folder, -q and --quiet switch the log off.
+TEST(ProgramOptionsTest, TakesTheFolderAndTheQuietSwitch) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-C", "/srv/bbs", "-q", "CONF001.CFG"},
+           {"--directory=/srv/bbs", "CONF001.CFG", "--quiet"},
+           {"--directory", "/srv/bbs", "--quiet", "CONF001.CFG"}}) {
+    const ProgramOptions options = ReadProgramOptions(arguments);
+    EXPECT_EQ(options.action, ProgramAction::kRun);
+    EXPECT_EQ(options.directory, "/srv/bbs");
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(options.dos_tail, std::vector<std::string>{"CONF001.CFG"});
+  }
+  EXPECT_EQ(ReadProgramOptions({"-C"}).problem, "-C needs a folder");
+}
 
 TEST(ProgramOptionsTest, KeepsTheUnknownWordForItsMessage) {
   EXPECT_EQ(ReadProgramOptions({"--exit-status", "--colour", "CONF001.CFG"}).unknown, "--colour");

@@ -203,7 +203,7 @@ TEST_F(RunTest, AReadFailureEndsThatListingsCountAndTheRunGoesOn) {
 }
 
 TEST_F(RunTest, AColourFileWhoseReadsFailChangesNothingButTheColours) {
-  board_.Write("BOARD.COL", "BOXTOP=@X1F\r\n");
+  board_.Write("BOARD.C.COL", "BOXTOP=@X1F\r\n");
   files_.Fail(Op::kRead, "BOARD.COL", 57);
   Run();
   EXPECT_FALSE(Shows("{missing}")) << Screen();
@@ -248,7 +248,6 @@ TEST_F(RunTest, ConfigLinesThatEndTheRun) {
   };
   const Case cases[] = {
       {"Test Board\r\nMENU.TXT,\r\n1,DIR1.LST\r\n", "(5)      Kelvo Program Fatal Error!"},
-      {"Test Board\r\nMENU.TXT,\r\n\r\n", "(5)      Kelvo Program Fatal Error!"},
       {"Test Board\r\nMENU.TXT,\r\n ;S\r\n", "(5)      Kelvo Program Fatal Error!"},
       {"Test Board", "ERROR! HEADER PATH INFO MISSING IN CONFIG!"},
       {"", "ERROR! HEADER PATH INFO MISSING IN CONFIG!"},
@@ -331,7 +330,20 @@ TEST_P(WayOutTest, HasItsExitStatusAndOutcomeLine) {
   GetParam().arrange(files_, keyboard_);
   const RunOutcome outcome = Run();
   EXPECT_EQ(ExitStatus(outcome), GetParam().status);
-  EXPECT_EQ(OutcomeLine(outcome), GetParam().last_line);
+  EXPECT_EQ(WhatBecameOfTheRun(outcome), GetParam().last_line);
+}
+
+// The outcome line tells the counts, the colours and the time it ended; a missing
+// listing makes the outcome one to report.
+TEST_F(RunTest, TheOutcomeLineCountsMissingListingsAndReportsAndTellsTheTime) {
+  board_.Write("BOARD.CFG", "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,NONE.LST,None\r\n");
+  board_.Write("BOARD.C.COL", "BOXTOP=@X1F\r\n");
+  clock_.now = {2026, 12, 25, 4, 0, 2};
+  const RunOutcome outcome = Run();
+  EXPECT_EQ(ExitStatus(outcome), kExitFinishedReported);
+  EXPECT_EQ(OutcomeLine(outcome),
+            "finished: MENU.TXT installed, 2 directories, 3 files, 300 bytes; 1 listing missing, "
+            "0 errors reported; colours from BOARD.C.COL; ended 2026-12-25 04:00:02 after 0.0 s");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,6 +19,7 @@ class NoDisplay : public console::Display {
 class LogRecorder : public NoDisplay {
  public:
   void Log(std::string_view line) override { lines.emplace_back(line); }
+  void Report(std::string_view line) override { lines.emplace_back(line); }
   std::vector<std::string> lines;
 };
 

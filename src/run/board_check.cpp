@@ -1,0 +1,193 @@
+#include "run/board_check.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "config/colour_checks.h"
+#include "config/config_checks.h"
+#include "control/error_trap.h"
+#include "control/line_reader.h"
+#include "listing/header_text.h"
+#include "platform/error_meaning.h"
+#include "platform/file_system.h"
+#include "run/command_line.h"
+#include "text/upper_case.h"
+#include "text/utf8_to_cp437.h"
+
+namespace kelvo::run {
+namespace {
+
+using config::Finding;
+using config::LineAt;
+using config::Severity;
+
+constexpr const char* kFallbackColourName = "KELVO.COL";
+
+// Keeps the first kConfigLineLimit bytes of a line, as a run does.
+class LimitedLine : public control::LineSink {
+ public:
+  explicit LimitedLine(std::string* line) : line_(line) {}
+  void Append(const char* data, std::size_t size) override {
+    const std::size_t room =
+        config::kConfigLineLimit - std::min(line_->size(), config::kConfigLineLimit);
+    line_->append(data, std::min(size, room));
+  }
+
+ private:
+  std::string* line_;
+};
+
+// The lines of a file read to its end (a read that fails ends them, as in a run).
+struct FileLines {
+  platform::ErrorNumber opened = platform::kNoError;
+  std::vector<std::string> lines;
+};
+
+FileLines ReadFileLines(platform::FileSystem& files, const std::string& name) {
+  FileLines read;
+  std::unique_ptr<platform::RawFile> file;
+  if ((read.opened = files.OpenRead(name, &file))) return read;
+  control::LineReader reader(64 * 1024);
+  reader.Attach(std::move(file));
+  bool at_end = false;
+  while (reader.AtEnd(&at_end) == platform::kNoError && !at_end) {
+    std::string line;
+    LimitedLine sink(&line);
+    if (reader.ReadLine(sink)) break;
+    read.lines.push_back(std::move(line));
+  }
+  (void)reader.Detach()->Close();
+  return read;
+}
+
+// True when a real run ends on `error` met by a step.
+bool EndsRun(platform::ErrorNumber error) { return control::ErrorTrap::IsFatal(error); }
+
+std::string Meaning(platform::ErrorNumber error) {
+  return std::string(platform::ErrorMeaning(error)) + " (" + std::to_string(error) + ")";
+}
+
+// What the checks of one board go through.
+class BoardCheck {
+ public:
+  BoardCheck(const ProgramOptions& options, platform::FileSystem& files)
+      : options_(options), files_(files) {}
+
+  std::vector<Finding> Run() {
+    const std::string tail = NormaliseTail(CommandTail(options_.dos_tail));
+    if (tail.empty()) {
+      Add({Severity::kError, "kelvo", 0, "no configuration named", ""});
+      return std::move(findings_);
+    }
+    if (tail.front() == '/') {
+      Add({Severity::kError, tail, 0,
+           "a name that begins with \"/\" is not opened: run Kelvo in the board's folder "
+           "(or give it with -C) and name the configuration without its path",
+           ""});
+      return std::move(findings_);
+    }
+    command_ = ParseCommandTail(tail);
+    const FileLines config = ReadFileLines(files_, command_.config_name);
+    if (config.opened) {
+      Add({Severity::kError, command_.config_name, 0, "cannot be opened: " + Meaning(config.opened),
+           ""});
+      return std::move(findings_);
+    }
+    CheckConfig(config.lines);
+    return std::move(findings_);
+  }
+
+ private:
+  void Add(Finding finding) { findings_.push_back(std::move(finding)); }
+  void Add(std::optional<Finding> finding) {
+    if (finding) Add(std::move(*finding));
+  }
+
+  LineAt At(const std::vector<std::string>& lines, std::size_t index) const {
+    // A line that is not there reads as empty, as in a run.
+    static const std::string kMissing;
+    const std::string_view text = index < lines.size() ? lines[index] : kMissing;
+    const bool utf8 = options_.choices.utf8;
+    return LineAt{command_.config_name, static_cast<int>(index + 1),
+                  index == 0 && utf8 ? text::WithoutByteOrderMark(text) : text, utf8};
+  }
+
+  void CheckConfig(const std::vector<std::string>& lines) {
+    config::CheckBbsNameLine(At(lines, 0), findings_);
+    const LineAt second = At(lines, 1);
+    const std::optional<config::HeaderPaths> paths =
+        config::CheckHeaderPathsLine(second, findings_);
+    if (!paths) return;
+    paths_ = *paths;
+    Add(config::FolderFinding(second, "the menu", paths_.menu_path + ".NEW",
+                              files_.CheckCreatable(paths_.menu_path + ".NEW"), true));
+    CheckColourFile();
+    for (std::size_t index = 2; index < lines.size(); ++index) {
+      CheckLaterLine(At(lines, index), second);
+    }
+  }
+
+  // `second` is line 2, which names the header files' folder.
+  void CheckLaterLine(const LineAt& line, const LineAt& second) {
+    const config::ConfigLineKind kind = config::KindOfConfigLine(line.text);
+    if (!config::CheckConfigLine(line, kind, dir_, findings_)) return;
+    const std::string& listing = dir_.listing_name;
+    std::unique_ptr<platform::RawFile> file;
+    const platform::ErrorNumber opened = files_.OpenRead(listing, &file);
+    if (file) (void)file->Close();
+    Add(config::ListingFinding(line, listing, opened, EndsRun(opened) && opened != 70));
+    if (dir_.dir_number != 0 && !command_.options.menu_only) CheckHeaderFolder(second);
+  }
+
+  // The header files' folder is looked at once, at the first directory that has one, and
+  // told of at line 2, which names it.
+  void CheckHeaderFolder(const LineAt& line) {
+    if (header_folder_checked_) return;
+    header_folder_checked_ = true;
+    const std::string name =
+        listing::HeaderFileName(paths_.work_dir, command_.conference_code, dir_.dir_number_text);
+    Add(config::FolderFinding(line, "the header files", name, files_.CheckCreatable(name), true));
+  }
+
+  void CheckColourFile() {
+    std::string name = command_.config_name.substr(0, 7) + ".COL";
+    FileLines colours = ReadFileLines(files_, name);
+    if (colours.opened && text::UpperCase(name) != kFallbackColourName) {
+      name = kFallbackColourName;
+      colours = ReadFileLines(files_, name);
+    }
+    if (colours.opened) {
+      Add({Severity::kNote, command_.config_name, 0,
+           "no colour file (" + command_.config_name.substr(0, 7) + ".COL nor " +
+               kFallbackColourName + "): the default colours",
+           ""});
+      return;
+    }
+    Add({Severity::kNote, name, 0, "the colour file used", ""});
+    const bool utf8 = options_.choices.utf8;
+    for (std::size_t index = 0; index < colours.lines.size(); ++index) {
+      const std::string_view text = colours.lines[index];
+      config::CheckColourLine(
+          LineAt{name, static_cast<int>(index + 1),
+                 index == 0 && utf8 ? text::WithoutByteOrderMark(text) : text, utf8},
+          findings_);
+    }
+  }
+
+  const ProgramOptions& options_;
+  platform::FileSystem& files_;
+  CommandLine command_;
+  config::HeaderPaths paths_;
+  config::DirectoryLine dir_;
+  bool header_folder_checked_ = false;
+  std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+std::vector<Finding> CheckBoard(const ProgramOptions& options, platform::FileSystem& files) {
+  return BoardCheck(options, files).Run();
+}
+
+}  // namespace kelvo::run
