@@ -3,4 +3,5 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(KELVO_CROSS_TRIPLET arm-linux-gnueabihf)
 set(KELVO_QEMU qemu-arm)
+set(KELVO_DEBIAN_ARCH armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -18,6 +18,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross-build's package is for the target's architecture, not this machine's.
+# Its libraries are found among the cross toolchain's, whose packages say which of the
+# target's packages they stand for.
+if(KELVO_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KELVO_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS /usr/${KELVO_CROSS_TRIPLET}/lib)
+  set(CPACK_KELVO_CROSS_SHLIBDEPS ${CMAKE_SOURCE_DIR}/cmake/cross-shlibdeps.sh)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cross_package.cmake)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Compresses the man pages and adds the changelog and copyright a Debian package carries.
 set(CPACK_KELVO_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)

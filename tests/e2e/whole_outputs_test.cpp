@@ -285,6 +285,10 @@ bool HandlesTerminate(pid_t run) {
 // Two requests 0 to 4 ms apart, at any moment of a run, its orderly exit included: never an
 // end by the signal; a stopped run says so on its log's last line and exits with 3.
 TEST(WholeOutputsTest, TwoRequestsAtAnyMomentEndTheRunWithItsLastLineAndStatus3) {
+#if defined(KELVO_TESTS_UNDER_QEMU)
+  GTEST_SKIP() << "qemu-user catches every signal itself: when kelvo's own handler is in "
+                  "place cannot be told";
+#endif
   ScratchBoard board;
   MakeBigBoard(board);
   const fs::path output = board.dir().parent_path() / "requests.txt";

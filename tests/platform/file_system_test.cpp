@@ -113,6 +113,28 @@ TEST_F(FileSystemTest, ReadingEndsAtTheSizeTheFileHadWhenOpened) {
   EXPECT_EQ(std::string(buffer, got), "lat");
 }
 
+// A listing past 4 GiB (sparse, so cheap to make) opens, with its whole size in its stamp
+// and its bytes read from the start: file offsets and sizes are 64 bits on a 32-bit
+// processor too. (Reading it to the end would cost seconds for no further check.)
+TEST_F(FileSystemTest, AFilePast4GiBOpensWithItsWholeSize) {
+  const std::uint64_t gap = (std::uint64_t{1} << 32) + 7;
+  {
+    std::ofstream out(dir_.path() + "/huge.lst", std::ios::binary);
+    out << "FIRST";
+    out.seekp(static_cast<std::streamoff>(gap));
+    out << "END\r\n";
+    ASSERT_TRUE(out.good());
+  }
+  std::unique_ptr<RawFile> file;
+  ASSERT_EQ(files_->OpenRead("HUGE.LST", &file), 0);
+  EXPECT_EQ(file->Stamp().size, gap + 5);
+  char buffer[5];
+  std::size_t got = 0;
+  ASSERT_EQ(file->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "FIRST");
+  EXPECT_EQ(file->Close(), 0);
+}
+
 TEST_F(FileSystemTest, WritingKeepsTheCaseFoundOnDisk) {
   dir_.Write("menu.txt.new", "old");
   dir_.MakeDirs("Board/Hdrs");

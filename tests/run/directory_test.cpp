@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/menu_lines.h"
+#include "output/number_field.h"
 #include "support/listings.h"
 #include "support/run_bench.h"
 
@@ -85,6 +86,42 @@ TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
     const std::string description = c.listing_there ? "First" : " {missing}            ";
     EXPECT_EQ(bench.board.files["MENU.TXT.NEW"],
               output::MenuRow(r.colours, c.number, description, c.files, c.bytes));
+  }
+}
+
+// Byte counts past 2^31 and 2^32 from plain size fields, within one listing and over the
+// totals of several: whole and exact on a 32-bit processor as on a 64-bit one.
+TEST(ProcessDirectoryTableTest, ByteCountsPast32BitsStayExact) {
+  const struct {
+    const char* what;
+    int listings, files, size;
+    double total;
+    const char* row_bytes;    // as a listing's row shows them
+    const char* total_bytes;  // as the totals write them
+  } cases[] = {
+      {"one listing just past 2^31", 1, 3, 715'827'883, 2'147'483'649.0, "2,147,483,649",
+       "2,147,483,649"},
+      {"one listing past 2^32", 1, 5, 999'999'999, 4'999'999'995.0, "4,999,999,995",
+       "4,999,999,995"},
+      {"2^32 exactly over four listings", 4, 2, 536'870'912, 4'294'967'296.0, "1,073,741,824",
+       "4,294,967,296"},
+      {"totals beyond their field", 3, 9, 999'999'999, 26'999'999'973.0, "8,999,999,991",
+       "%26,999,999,973"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RunBench bench;
+    bench.OpenMenu();
+    bench.run.options.menu_only = true;
+    bench.board.files["DIR.LST"] = Listing(c.files, c.size);
+    for (int i = 0; i < c.listings; ++i) {
+      EXPECT_EQ(ProcessDirectory(bench.run, {1, "001", "DIR.LST", "Big"}), Next::kGoOn);
+    }
+    EXPECT_TRUE(bench.Shows(c.row_bytes)) << bench.Screen();
+    EXPECT_EQ(bench.run.counters.total_files, c.listings * c.files);
+    EXPECT_EQ(bench.run.counters.total_bytes, c.total);
+    EXPECT_EQ(output::FormatNumberField(bench.run.counters.total_bytes, output::kBytesPicture),
+              c.total_bytes);
   }
 }
 
