@@ -6,6 +6,12 @@ namespace kelvo::console {
 
 class Screen;
 
+/// What a message shown on the status screen is.
+enum class MessageKind {
+  kStatus,       ///< a message in the status window
+  kErrorReport,  ///< a failure report on the error line
+};
+
 /// Shows the screen model to the operator: drawn on a terminal, or as a log.
 class Display {
  public:
@@ -27,6 +33,11 @@ class Display {
   /// Reports a line of advice to the operator (what to run instead): as Report, but also
   /// after the final screen on a terminal.
   virtual void Advise(std::string_view line) { Report(line); }
+  /// Told about every message the run shows on the status screen (but the progress
+  /// messages), for a log that keeps them: `text` is the message as shown, in CP437;
+  /// `detail` what the screen has no room for, such as the file a wait is for (empty
+  /// when there is nothing).
+  virtual void Message(MessageKind, std::string_view /*text*/, std::string_view /*detail*/) {}
 };
 
 }  // namespace kelvo::console

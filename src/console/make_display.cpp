@@ -18,12 +18,11 @@ namespace {
 // line's reports and the other reports on standard error where it is given. Standard
 // output is written out before each report, so that both keep their order when they go
 // to the same place.
-class PlainDisplay : public Display, public MessageListener {
+class PlainDisplay : public Display {
  public:
-  PlainDisplay(platform::ConsoleOutput& output, Screen& screen, const DisplayChoice& choice)
+  PlainDisplay(platform::ConsoleOutput& output, const DisplayChoice& choice)
       : output_(output), printer_(output), quiet_(choice.quiet), errors_(choice.errors) {
     if (errors_) error_printer_.emplace(*errors_);
-    screen.SetMessageListener(this);
   }
   // The log's lines are gathered; none waits long for the next.
   void Refresh(const Screen&) override { output_.FlushIfDue(); }
@@ -39,12 +38,12 @@ class PlainDisplay : public Display, public MessageListener {
     output_.Flush();
     error_printer_->Print(line);
   }
-  void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) override {
+  void Message(MessageKind kind, std::string_view text, std::string_view detail) override {
     if (kind == MessageKind::kErrorReport && error_printer_) {
       output_.Flush();
-      error_printer_->OnMessage(kind, text, detail);
+      error_printer_->PrintMessage(text, detail);
     } else if (!quiet_) {
-      printer_.OnMessage(kind, text, detail);
+      printer_.PrintMessage(text, detail);
     }
   }
 
@@ -145,7 +144,7 @@ DisplaySetup MakeDisplay(platform::ConsoleOutput& output, const platform::Clock&
     setup.handback.screen = TerminalDisplay::RestoreBytes();
     setup.display = std::move(terminal);
   } else {
-    setup.display = std::make_unique<PlainDisplay>(output, screen, choice);
+    setup.display = std::make_unique<PlainDisplay>(output, choice);
     setup.pause = std::make_unique<DrawingPause>(pause, nullptr, screen, output, keyboard);
     setup.handback.log = true;
   }

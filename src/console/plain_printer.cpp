@@ -55,7 +55,7 @@ void PlainPrinter::PrintHost(std::string_view text) {
   output_.Write(line);
 }
 
-void PlainPrinter::OnMessage(MessageKind, std::string_view text, std::string_view detail) {
+void PlainPrinter::PrintMessage(std::string_view text, std::string_view detail) {
   const std::string_view shown = Trim(text);
   if (shown.empty()) return;
   std::string line(shown);

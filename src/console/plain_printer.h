@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/screen.h"
+#include "console/display.h"
 
 namespace kelvo::platform {
 class ConsoleOutput;
@@ -12,7 +12,7 @@ namespace kelvo::console {
 
 /// Kelvo's log, for an output that is not a terminal: the lines the run logs and the
 /// messages it shows, one text line each, with no escape sequence.
-class PlainPrinter : public MessageListener {
+class PlainPrinter {
  public:
   /// Prints to `output`, in UTF-8 when it takes UTF-8 and in ASCII stand-ins otherwise.
   explicit PlainPrinter(platform::ConsoleOutput& output);
@@ -25,7 +25,7 @@ class PlainPrinter : public MessageListener {
   void PrintHost(std::string_view line);
   /// Prints `text` trimmed of blanks at both ends, `detail` after it in brackets; skips a
   /// message that is blank.
-  void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) override;
+  void PrintMessage(std::string_view text, std::string_view detail);
 
  private:
   platform::ConsoleOutput& output_;

@@ -21,22 +21,6 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-/// What a message shown on the status screen is.
-enum class MessageKind {
-  kStatus,       ///< a message in the status window
-  kErrorReport,  ///< a failure report on the error line
-};
-
-/// Told about every message the run shows on the status screen (but the progress
-/// messages), for a log that keeps them.
-class MessageListener {
- public:
-  virtual ~MessageListener() = default;
-  /// `text` is the message as shown, in CP437; `detail` what the screen has no room for,
-  /// such as the file a wait is for (empty when there is nothing).
-  virtual void OnMessage(MessageKind kind, std::string_view text, std::string_view detail) = 0;
-};
-
 class Screen;
 
 /// A write whose cells are laid in only when the screen is next looked at or written to.
@@ -129,16 +113,6 @@ class Screen {
     deferred_ = write;
   }
 
-  /// Sets the listener told about messages; nullptr for none.
-  void SetMessageListener(MessageListener* listener) { message_listener_ = listener; }
-  /// Tells the message listener, if any, about a message shown, and counts the reports.
-  void Announce(MessageKind kind, std::string_view text, std::string_view detail = {}) {
-    if (kind == MessageKind::kErrorReport) ++error_reports_;
-    if (message_listener_) message_listener_->OnMessage(kind, text, detail);
-  }
-  /// How many failure reports the error line has shown.
-  int error_reports() const { return error_reports_; }
-
  private:
   using Row = std::array<Cell, kColumns>;
 
@@ -156,8 +130,6 @@ class Screen {
   int row_ = 1, column_ = 1;
   bool wrap_pending_ = false;
   int top_ = 1, bottom_ = kRows - 1;
-  MessageListener* message_listener_ = nullptr;
-  int error_reports_ = 0;
   mutable DeferredWrite* deferred_ = nullptr;
 };
 

@@ -106,11 +106,6 @@ void ShowProgress(Screen& screen, std::string_view message) {
   screen.Locate(row, 1);
 }
 
-void ShowStatus(Screen& screen, std::string_view message, std::string_view detail) {
-  ShowProgress(screen, message);
-  screen.Announce(MessageKind::kStatus, message, detail);
-}
-
 void ShowTableRow(Screen& screen, std::string_view number, std::string_view listing_name,
                   std::string_view description) {
   screen.SetColours(14, 0);
@@ -139,15 +134,14 @@ void EndTableRow(Screen& screen) {
   screen.LineEnd();
 }
 
-void ShowOnErrorLine(Screen& screen, std::string_view report) {
+void WriteOnErrorLine(Screen& screen, std::string_view report) {
   screen.Locate(23, 2);
-  ShowAtCursor(screen, MessageKind::kErrorReport, report);
+  WriteAtCursor(screen, report);
 }
 
-void ShowAtCursor(Screen& screen, MessageKind kind, std::string_view text) {
+void WriteAtCursor(Screen& screen, std::string_view text) {
   screen.Write(text);
   screen.LineEnd();
-  screen.Announce(kind, text);
 }
 
 void ShowProcessing(Screen& screen) {

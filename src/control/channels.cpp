@@ -42,16 +42,45 @@ class CopySink : public LineSink {
 Channels::Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& boundary)
     : files_(files), trap_(trap), boundary_(boundary) {}
 
+namespace {
+
+StepOutcome Stopped(platform::StopCause cause) {
+  StepOutcome stopped;
+  stopped.ending = StepOutcome::Ending::kStop;
+  stopped.cause = cause;
+  return stopped;
+}
+
+}  // namespace
+
 template <typename Operation>
-StepResult Channels::Step(const StepLabel& step, Operation&& operation) {
-  boundary_.AtBoundary();
+StepOutcome Channels::Step(const StepLabel& step, Operation&& operation) {
+  if (const std::optional<platform::StopCause> stop = boundary_.AtBoundary()) {
+    return Stopped(*stop);
+  }
   while (true) {
     const platform::ErrorNumber error = operation();
     if (error == platform::kNoError) return {};
-    if (trap_.Handle(error, step, [this] { CloseAll(); }) == ErrorTrap::Verdict::kContinue) {
-      return {error};
+    switch (trap_.Judge(error)) {
+      case ErrorTrap::Verdict::kRetry:
+        if (const std::optional<platform::StopCause> stop =
+                boundary_.WaitToRetry(step, trap_.share_retry_budget())) {
+          return Stopped(*stop);
+        }
+        break;
+      case ErrorTrap::Verdict::kContinue:
+        return {error};
+      case ErrorTrap::Verdict::kFatal:
+        return {error, StepOutcome::Ending::kFatal, platform::StopCause::kEscape, step.Text()};
     }
   }
+}
+
+StepOutcome Channels::AtStepBoundary() {
+  if (const std::optional<platform::StopCause> stop = boundary_.AtBoundary()) {
+    return Stopped(*stop);
+  }
+  return {};
 }
 
 Channels::Slot* Channels::OpenSlot(int channel) {
@@ -65,7 +94,7 @@ std::string_view Channels::NameOn(int channel) {
   return slot ? std::string_view(slot->name) : std::string_view();
 }
 
-StepResult Channels::OpenRead(int channel, const std::string& name) {
+StepOutcome Channels::OpenRead(int channel, const std::string& name) {
   return Step({"opening", name}, [&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
@@ -76,8 +105,8 @@ StepResult Channels::OpenRead(int channel, const std::string& name) {
   });
 }
 
-StepResult Channels::Create(int channel, const std::string& name,
-                            const platform::CreateOptions& options) {
+StepOutcome Channels::Create(int channel, const std::string& name,
+                             const platform::CreateOptions& options) {
   return Step({"creating", name}, [&]() -> platform::ErrorNumber {
     if (OpenSlot(channel)) return platform::kFileAlreadyOpen;
     std::unique_ptr<platform::RawFile> file;
@@ -89,10 +118,12 @@ StepResult Channels::Create(int channel, const std::string& name,
   });
 }
 
-platform::ErrorNumber Channels::ReadFolderOf(const std::string& name,
-                                             std::vector<platform::FolderEntry>* entries) {
-  boundary_.AtBoundary();
-  return files_.ReadFolderOf(name, entries);
+StepOutcome Channels::ReadFolderOf(const std::string& name,
+                                   std::vector<platform::FolderEntry>* entries) {
+  if (const std::optional<platform::StopCause> stop = boundary_.AtBoundary()) {
+    return Stopped(*stop);
+  }
+  return {files_.ReadFolderOf(name, entries)};
 }
 
 platform::FileStamp Channels::StampOf(int channel) {
@@ -101,43 +132,48 @@ platform::FileStamp Channels::StampOf(int channel) {
   return file ? file->Stamp() : platform::FileStamp{};
 }
 
-bool Channels::AtEnd(int channel) {
+StepOutcome Channels::AtEnd(int channel, bool* at_end) {
   // Nearly always the buffer already holds the next line: no step to take.
-  if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) return false;
-  bool at_end = true;
-  // A channel that is not open has no further line; that is all its failure says.
-  (void)Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
+  if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) {
+    *at_end = false;
+    return {};
+  }
+  *at_end = true;
+  // A read that fails here is kept for the next read, which reports it. A channel that
+  // is not open has no further line; that is all its failure says.
+  StepOutcome looked = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
-    return slot->reader.AtEnd(&at_end);
+    return slot->reader.AtEnd(at_end);
   });
-  return at_end;
+  if (!looked.ends_run()) looked.error = platform::kNoError;
+  return looked;
 }
 
-StepResult Channels::ReadLine(int channel, std::string* line, std::size_t keep) {
+StepOutcome Channels::ReadLine(int channel, std::string* line, std::size_t keep) {
   line->clear();
   HeadSink sink(line, keep);
-  const StepResult read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
+  StepOutcome read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLine(sink);
   });
-  if (read.failed()) {
+  if (read.error != platform::kNoError) {
     line->clear();
     if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
   }
   return read;
 }
 
-StepResult Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
-                                      std::size_t* length) {
+StepOutcome Channels::ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                                       std::size_t* length) {
   *length = 0;
-  const StepResult read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
+  StepOutcome read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
     return slot->reader.ReadLineHead(keep, head, length);
   });
-  if (read.failed()) {
+  if (read.error != platform::kNoError) {
     *head = {};
     *length = 0;
     if (Slot* slot = OpenSlot(channel)) slot->reader.MarkEnded();
@@ -145,7 +181,7 @@ StepResult Channels::ReadLineHeadStep(int channel, std::string_view* head, std::
   return read;
 }
 
-StepResult Channels::CopyLine(int from, int to) {
+StepOutcome Channels::CopyLine(int from, int to) {
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached()) {
@@ -158,8 +194,8 @@ StepResult Channels::CopyLine(int from, int to) {
     return KeepWriteError(*out, Step(writing, [&] { return out->writer.WriteLine(line); }));
   }
   CopySink sink(out->writer);
-  const StepResult read = Step({"reading", in->name}, [&] { return in->reader.ReadLine(sink); });
-  if (read.failed()) {
+  StepOutcome read = Step({"reading", in->name}, [&] { return in->reader.ReadLine(sink); });
+  if (read.error != platform::kNoError || read.ends_run()) {
     in->reader.MarkEnded();
     return read;
   }
@@ -169,46 +205,51 @@ StepResult Channels::CopyLine(int from, int to) {
   }));
 }
 
-StepResult Channels::Write(int channel, std::string_view text) {
+StepOutcome Channels::Write(int channel, std::string_view text) {
   Slot* slot = OpenSlot(channel);
-  const StepResult wrote = Step({"writing", NameOn(channel)}, [&]() -> platform::ErrorNumber {
+  StepOutcome wrote = Step({"writing", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     if (!slot || !slot->writer.attached()) return platform::kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
-  return slot ? KeepWriteError(*slot, wrote) : wrote;
+  return slot ? KeepWriteError(*slot, std::move(wrote)) : wrote;
 }
 
-StepResult Channels::KeepWriteError(Slot& slot, StepResult wrote) {
-  if (wrote.failed() && slot.write_error == platform::kNoError) slot.write_error = wrote.error;
+StepOutcome Channels::KeepWriteError(Slot& slot, StepOutcome wrote) {
+  if (wrote.error != platform::kNoError && slot.write_error == platform::kNoError) {
+    slot.write_error = wrote.error;
+  }
   return wrote;
 }
 
-StepResult Channels::Close(int channel) {
+StepOutcome Channels::Close(int channel) {
   Slot* slot = OpenSlot(channel);
   if (!slot) return Step({"closing", ""}, [] { return platform::kBadFileNumber; });
   std::unique_ptr<platform::RawFile> file;
-  StepResult flushed;
+  StepOutcome flushed;
   if (slot->writer.attached()) {
     flushed = Step({"writing", slot->name}, [&] { return slot->writer.Flush(); });
-    if (flushed.failed()) slot->writer.Discard();
+    if (flushed.ends_run()) return flushed;
+    if (flushed.error != platform::kNoError) slot->writer.Discard();
     file = slot->writer.Detach();
   } else {
     file = slot->reader.Detach();
   }
   const platform::ErrorNumber write_error = std::exchange(slot->write_error, platform::kNoError);
-  const StepResult closed = Step({"closing", slot->name}, [&]() -> platform::ErrorNumber {
+  StepOutcome closed = Step({"closing", slot->name}, [&]() -> platform::ErrorNumber {
     if (!file) return platform::kNoError;
     const platform::ErrorNumber error = file->Close();
     file.reset();
     return error;
   });
   // The last failure is the one reported, as the operator saw it happen last.
-  if (closed.failed()) return closed;
-  if (flushed.failed()) return flushed;
+  if (closed.error != platform::kNoError || closed.ends_run()) return closed;
+  if (flushed.error != platform::kNoError) return flushed;
   return {write_error};
 }
 
 void Channels::CloseAll() {
+  // On the way out of a run: what fails here has nobody left to tell, and loses nothing
+  // that is not lost already.
   for (Slot& slot : slots_) {
     if (slot.writer.attached()) {
       (void)slot.writer.Flush();
@@ -219,15 +260,15 @@ void Channels::CloseAll() {
   }
 }
 
-StepResult Channels::Fail(platform::ErrorNumber error, const StepLabel& step) {
+StepOutcome Channels::Fail(platform::ErrorNumber error, const StepLabel& step) {
   return Step(step, [error] { return error; });
 }
 
-StepResult Channels::Delete(const std::string& name) {
+StepOutcome Channels::Delete(const std::string& name) {
   return Step({"deleting", name}, [&] { return files_.Delete(name); });
 }
 
-StepResult Channels::Rename(const std::string& from, const std::string& to) {
+StepOutcome Channels::Rename(const std::string& from, const std::string& to) {
   return Step({"renaming", from, to}, [&] { return files_.Rename(from, to); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "control/error_trap.h"
 #include "control/line_reader.h"
 #include "platform/file_system.h"
+#include "platform/keyboard.h"
 
 namespace kelvo::control {
 
@@ -22,18 +25,43 @@ enum Channel : int {
   kColourChannel = 6,
 };
 
-/// Called between two steps of the work: where the keyboard traps take effect and the
-/// screen is brought up to date. An Esc taken there ends the work by throwing RunStopped.
+/// Called between two steps of the work, where the keyboard traps take effect and the
+/// screen is brought up to date, and for the wait before a locked file is tried again.
+/// Either may say that a stop was asked for; the step then ends with it.
 class StepBoundary {
  public:
   virtual ~StepBoundary() = default;
-  /// Runs at the start of every file step.
-  virtual void AtBoundary() = 0;
+  /// Runs at the start of every file step; a stop asked for since the last one, if any.
+  [[nodiscard]] virtual std::optional<platform::StopCause> AtBoundary() = 0;
+  /// Waits before `step`, which met a locked file, is tried again; `waits_left` more
+  /// waits may follow. A stop asked for meanwhile ends the wait at once and is returned.
+  [[nodiscard]] virtual std::optional<platform::StopCause> WaitToRetry(const StepLabel& step,
+                                                                       int waits_left) = 0;
 };
 
-/// What became of a file step that the error trap let the work go on after: done, or
-/// failed with an error of the continue group, the step abandoned. The caller looks at it
-/// right there; no other step ever sees it.
+/// How a file step ended, as the error trap judged it: done, failed with an error that
+/// the work goes on after, or ending the run: with an error of the fatal group, or for a
+/// stop asked for at its boundary or during its wait. The run looks at it right there
+/// (run::Checked); no other step ever sees it.
+struct [[nodiscard]] StepOutcome {
+  /// What, if anything, the step's end asks of the run.
+  enum class Ending : std::uint8_t {
+    kNone,   ///< nothing: done, or failed with `error`, the step abandoned
+    kFatal,  ///< `error` is of the fatal group: the run ends
+    kStop,   ///< a stop was asked for (`cause`): the run stops in order
+  };
+  platform::ErrorNumber error = platform::kNoError;
+  Ending ending = Ending::kNone;
+  platform::StopCause cause = platform::StopCause::kEscape;
+  std::string step = {};  ///< kFatal: the step that met the error, as "creating HDR\KLV001.001"
+
+  /// True when the step's end ends the run.
+  bool ends_run() const { return ending != Ending::kNone; }
+};
+
+/// What became of a file step that the run went on after: done, or failed with an error
+/// of the continue group, the step abandoned. The caller looks at it right there; no
+/// other step ever sees it.
 struct [[nodiscard]] StepResult {
   platform::ErrorNumber error = platform::kNoError;
 
@@ -46,24 +74,25 @@ struct [[nodiscard]] StepResult {
 };
 
 /// The file steps of a run on numbered channels. Every step starts at the step boundary
-/// and goes through the error trap: a locked file is waited for and retried, an error of
-/// the fatal group ends the run (the trap throws RunStopped), and any other failure
-/// abandons the step and comes back as a failed StepResult.
+/// and goes through the error trap: a locked file is waited for and retried, and any
+/// other failure abandons the step. Each step returns how it ended; none throws, and none
+/// draws anything.
 class Channels {
  public:
   Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& boundary);
 
   /// Opens an existing file for reading on `channel`.
-  StepResult OpenRead(int channel, const std::string& name);
+  StepOutcome OpenRead(int channel, const std::string& name);
   /// Creates `name` for writing on `channel`; by default the file takes its name whole
   /// when the channel is closed (see platform::CreateOptions).
-  StepResult Create(int channel, const std::string& name,
-                    const platform::CreateOptions& options = {});
-  /// True when no further line can be read (also for a channel that is not open).
-  [[nodiscard]] bool AtEnd(int channel);
+  StepOutcome Create(int channel, const std::string& name,
+                     const platform::CreateOptions& options = {});
+  /// Sets `*at_end` when no further line can be read (also for a channel that is not
+  /// open).
+  StepOutcome AtEnd(int channel, bool* at_end);
   /// Reads the next line into `*line`, keeping its first `keep` bytes. A failed read
   /// leaves `*line` empty and ends the channel's lines.
-  StepResult ReadLine(int channel, std::string* line, std::size_t keep = std::string::npos);
+  StepOutcome ReadLine(int channel, std::string* line, std::size_t keep = std::string::npos);
   /// Reads the lines of `channel` to its end, handing each line's first bytes (at least
   /// `keep` of them, at most 64 when the line runs over the end of the read buffer) and its
   /// length to `visit(head, length)`, and `visit` to `batch_done(visit)` after each run of
@@ -72,36 +101,36 @@ class Channels {
   /// buffer. A read that fails ends the lines. `visit` is a value, copied into the loop,
   /// so that what it gathers stays in registers there.
   template <typename Visit, typename BatchDone>
-  StepResult ReadLineHeads(int channel, std::size_t keep, Visit* visit, BatchDone&& batch_done);
+  StepOutcome ReadLineHeads(int channel, std::size_t keep, Visit* visit, BatchDone&& batch_done);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
-  StepResult CopyLine(int from, int to);
-  /// Writes `text` to `channel`. A file one of whose writes failed is incomplete: its
-  /// Close reports that failure when the close itself goes well.
-  StepResult Write(int channel, std::string_view text);
+  StepOutcome CopyLine(int from, int to);
+  /// Writes `text` to `channel`. A file one of whose writes failed with an error the work
+  /// goes on after is incomplete: its Close reports that failure when the close itself
+  /// goes well, so a caller need look at a write only for whether it ends the run.
+  StepOutcome Write(int channel, std::string_view text);
   /// Writes out and closes `channel`.
-  StepResult Close(int channel);
+  StepOutcome Close(int channel);
   /// Closes every open channel as it stands; reports nothing. A file being written that
   /// takes its name when closed is dropped unfinished, so its name keeps the earlier file;
   /// one written in place keeps what has been written to it.
   void CloseAll();
   /// Deletes file `name`.
-  StepResult Delete(const std::string& name);
+  StepOutcome Delete(const std::string& name);
   /// Gives file `from` the name `to`, replacing any file of that name.
-  StepResult Rename(const std::string& from, const std::string& to);
+  StepOutcome Rename(const std::string& from, const std::string& to);
   /// The stamp of the file open for reading on `channel`, as it was opened; unknown when
   /// none is.
   platform::FileStamp StampOf(int channel);
   /// Reads the entries of the folder that holds file `name` (see
   /// platform::FileSystem::ReadFolderOf), at a step boundary. Not a step of the error trap:
   /// a folder that cannot be read only gives no entries, with its error.
-  platform::ErrorNumber ReadFolderOf(const std::string& name,
-                                     std::vector<platform::FolderEntry>* entries);
+  StepOutcome ReadFolderOf(const std::string& name, std::vector<platform::FolderEntry>* entries);
   /// Takes the step boundary without a file step: where a read of the channel would.
-  void AtStepBoundary() { boundary_.AtBoundary(); }
+  StepOutcome AtStepBoundary();
 
   /// A step that is not a file operation, `step`, failed with `error`: the error trap
   /// decides.
-  StepResult Fail(platform::ErrorNumber error, const StepLabel& step);
+  StepOutcome Fail(platform::ErrorNumber error, const StepLabel& step);
 
  private:
   struct Slot {
@@ -110,19 +139,18 @@ class Channels {
     platform::ErrorNumber write_error = platform::kNoError;  // the first failed write
     std::string name;                                        // the file open on it
   };
-  /// Runs one file step, `step`, under the error trap: done, or failed with the error
-  /// that the work continues after.
+  /// Runs one file step, `step`, under the error trap, from its step boundary.
   template <typename Operation>
-  StepResult Step(const StepLabel& step, Operation&& operation);
+  StepOutcome Step(const StepLabel& step, Operation&& operation);
   /// The name of the file open on `channel`, or empty.
   std::string_view NameOn(int channel);
   /// Reads the next line in a step, keeping its first `keep` bytes (at most 64) in
   /// `*head`, valid until the channel's next read; false when the read failed, which ends
   /// the channel's lines.
-  StepResult ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
-                              std::size_t* length);
+  StepOutcome ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
+                               std::size_t* length);
   /// Remembers the first failed write of `slot` for its close; returns `wrote`.
-  static StepResult KeepWriteError(Slot& slot, StepResult wrote);
+  static StepOutcome KeepWriteError(Slot& slot, StepOutcome wrote);
   /// The slot of an open channel, or nullptr.
   Slot* OpenSlot(int channel);
 
@@ -133,21 +161,28 @@ class Channels {
 };
 
 template <typename Visit, typename BatchDone>
-StepResult Channels::ReadLineHeads(int channel, std::size_t keep, Visit* visit,
-                                   BatchDone&& batch_done) {
+StepOutcome Channels::ReadLineHeads(int channel, std::size_t keep, Visit* visit,
+                                    BatchDone&& batch_done) {
   Visit lines = *visit;
-  StepResult read;
-  while (!AtEnd(channel)) {
+  StepOutcome read;
+  // True at the end of the lines, or when the look for it ends the run (kept in `read`).
+  const auto ended = [&] {
+    bool at_end = true;
+    StepOutcome looked = AtEnd(channel, &at_end);
+    if (looked.ends_run()) read = std::move(looked);
+    return at_end || read.ends_run();
+  };
+  while (!ended()) {
     if (Slot* slot = OpenSlot(channel)) {
       lines = slot->reader.TakeBufferedLines(std::move(lines));
       batch_done(lines);
     }
-    if (AtEnd(channel)) break;
+    if (ended()) break;
     // A line that runs over the end of the buffer: read through a step of its own.
     std::string_view head;
     std::size_t length = 0;
     read = ReadLineHeadStep(channel, &head, keep, &length);
-    if (read.failed()) break;
+    if (read.error != platform::kNoError || read.ends_run()) break;
     lines(head, length);
     batch_done(lines);
   }

@@ -1,15 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
-
-namespace kelvo::console {
-class Screen;
-}
-namespace kelvo::platform {
-class Pause;
-}
 
 namespace kelvo::control {
 
@@ -25,18 +17,21 @@ struct StepLabel {
 
 /// The run-wide policy for a failed step: a locked file (70) is waited for and retried
 /// within a budget, the fatal group ends the run, and the work goes on after anything
-/// else, the step that failed reporting it.
+/// else, the step that failed reporting it. It only judges: the waits and the fatal path
+/// are the run's.
 class ErrorTrap {
  public:
   /// What the failed step does next.
-  enum class Verdict { kRetry, kContinue };
+  enum class Verdict {
+    kRetry,     ///< wait, then try the step again
+    kContinue,  ///< abandon the step and go on, the error reported by its caller
+    kFatal,     ///< end the run
+  };
 
-  ErrorTrap(console::Screen& screen, platform::Pause& pause) : screen_(screen), pause_(pause) {}
-
-  /// Handles error number `error` of the step `step`. Returns kRetry after a wait, or
-  /// kContinue; on the fatal path it shows the message, calls `close_all` and throws
-  /// RunStopped. The log learns which step it was.
-  Verdict Handle(int error, const StepLabel& step, const std::function<void()>& close_all);
+  /// Judges error number `error`: kRetry for a locked file while the budget lasts (the
+  /// wait it asks for is taken from the budget), kFatal for the fatal group, kContinue
+  /// for anything else.
+  Verdict Judge(int error);
 
   /// True when the fatal group holds `error`: a substring search in the fixed list, so
   /// the one-digit numbers 1, 2, 4, 5, 6, 7 and 8 are fatal too.
@@ -45,12 +40,7 @@ class ErrorTrap {
   /// How many more waits a locked file may still cause.
   int share_retry_budget() const { return share_retry_budget_; }
 
-  /// The fatal path for `error` met by `step`, which never returns.
-  [[noreturn]] void Fatal(int error, const StepLabel& step, const std::function<void()>& close_all);
-
  private:
-  console::Screen& screen_;
-  platform::Pause& pause_;
   int share_retry_budget_ = 60;
 };
 

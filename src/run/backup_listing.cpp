@@ -5,6 +5,8 @@
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
+#include "run/checked.h"
+#include "run/messages.h"
 
 namespace kelvo::run {
 namespace {
@@ -17,15 +19,15 @@ control::StepResult CopyListing(Run& run, const std::string& listing_name,
   platform::CreateOptions like_listing;
   like_listing.mode_from = listing_name;
   if (const control::StepResult created =
-          files.Create(control::kBackupChannel, backup_name, like_listing);
+          Checked(run, files.Create(control::kBackupChannel, backup_name, like_listing));
       created.failed()) {
     return created;
   }
   control::StepResult copied;
-  while (copied.ok() && !files.AtEnd(control::kListingChannel)) {
-    copied = files.CopyLine(control::kListingChannel, control::kBackupChannel);
+  while (copied.ok() && !AtEnd(run, control::kListingChannel)) {
+    copied = Checked(run, files.CopyLine(control::kListingChannel, control::kBackupChannel));
   }
-  const control::StepResult closed = files.Close(control::kBackupChannel);
+  const control::StepResult closed = Checked(run, files.Close(control::kBackupChannel));
   return closed.failed() ? closed : copied;
 }
 
@@ -40,15 +42,15 @@ bool BackupListing(Run& run, const std::string& listing_name) {
   // the count still reads the whole listing.
   if (const control::StepResult copied = CopyListing(run, listing_name, backup_name);
       copied.failed()) {
-    console::ShowOnErrorLine(run.screen,
-                             "** ERR: FILE " + backup_name + " ON BACKUP " + copied.error_text());
+    ReportOnErrorLine(run, "** ERR: FILE " + backup_name + " ON BACKUP " + copied.error_text());
   }
   // The listing was only read: a failed close loses nothing of it.
-  (void)files.Close(control::kListingChannel);
-  if (const control::StepResult opened = files.OpenRead(control::kListingChannel, listing_name);
+  Check(run, files.Close(control::kListingChannel));
+  if (const control::StepResult opened =
+          Checked(run, files.OpenRead(control::kListingChannel, listing_name));
       opened.failed()) {
-    console::ShowOnErrorLine(
-        run.screen, "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" + opened.error_text());
+    ReportOnErrorLine(run,
+                      "** ERR: FILE " + listing_name + " ON OPEN!  ERR:" + opened.error_text());
     return false;
   }
   return true;

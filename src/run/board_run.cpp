@@ -9,16 +9,18 @@
 #include "console/status_screen.h"
 #include "control/channels.h"
 #include "control/error_trap.h"
-#include "control/run_stopped.h"
 #include "output/log_lines.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "run/checked.h"
 #include "run/command_line.h"
 #include "run/config_lines.h"
 #include "run/finish.h"
 #include "run/keyboard_traps.h"
 #include "run/menu_file.h"
+#include "run/messages.h"
 #include "run/run.h"
+#include "run/run_stopped.h"
 
 namespace kelvo::run {
 namespace {
@@ -35,7 +37,7 @@ void StartScreen(console::Screen& screen) {
 bool ReadCommandLine(Run& run, std::string_view raw_tail) {
   const std::string tail = NormaliseTail(raw_tail);
   if (tail.empty()) {
-    console::ShowStatus(run.screen, std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
+    ShowStatus(run, std::string(20, ' ') + "ERROR: COMMAND LINE PARM(s) MISSING");
     return false;
   }
   CommandLine line = ParseCommandTail(tail);
@@ -58,7 +60,7 @@ control::StepResult OpenConfigNamed(Run& run) {
         "without its path");
     return control::StepResult{platform::kFileNotFound};
   }
-  return run.files.OpenRead(control::kConfigChannel, run.config_name);
+  return Checked(run, run.files.OpenRead(control::kConfigChannel, run.config_name));
 }
 
 // Opens the configuration on channel 1; the error, shown, when it cannot be opened.
@@ -67,8 +69,8 @@ platform::ErrorNumber OpenConfig(Run& run) {
     console::Screen& screen = run.screen;
     screen.Locate(23, 2);
     screen.SetColours(14, 7);
-    console::ShowStatus(screen, std::string(10, ' ') + "** ERROR: CONFIG FILE (" + run.config_name +
-                                    ") NOT FOUND! ERR:" + opened.error_text());
+    ShowStatus(run, std::string(10, ' ') + "** ERROR: CONFIG FILE (" + run.config_name +
+                        ") NOT FOUND! ERR:" + opened.error_text());
     screen.SetColours(7, 0);
     screen.Locate(0, 79);
     screen.Write(" ");
@@ -80,8 +82,8 @@ platform::ErrorNumber OpenConfig(Run& run) {
 }
 
 // The run's steps in their order, up to its finish or its orderly stop, noting in
-// `outcome` how it ended. Any file step may instead stop the work at once by throwing
-// RunStopped.
+// `outcome` how it ended. Where a file step's outcome is looked at (Checked), the work may
+// instead stop at once by throwing RunStopped.
 void PerformRun(Run& run, std::string_view tail, const Services& services, RunOutcome& outcome) {
   using End = RunOutcome::End;
   if (!ReadCommandLine(run, tail)) {
@@ -102,7 +104,7 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
     run.ahead =
         std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
   }
-  while (next == Next::kGoOn && !run.files.AtEnd(control::kConfigChannel)) {
+  while (next == Next::kGoOn && !AtEnd(run, control::kConfigChannel)) {
     next = DispatchConfigLine(run);
   }
   run.ahead.reset();  // no listing is counted after the last one
@@ -124,8 +126,8 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
 }
 
 // What a stop from within a step says about the run.
-void NoteStop(const control::RunStopped& stopped, RunOutcome& outcome) {
-  if (stopped.reason == control::RunStopped::Reason::kUserShutdown) {
+void NoteStop(const RunStopped& stopped, RunOutcome& outcome) {
+  if (stopped.reason == RunStopped::Reason::kUserShutdown) {
     outcome.end = RunOutcome::End::kStopped;
     outcome.stop_cause = stopped.cause;
   } else {
@@ -137,7 +139,7 @@ void NoteStop(const control::RunStopped& stopped, RunOutcome& outcome) {
 
 // The names and counts the outcome's line tells of, as the run leaves them.
 void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
-  outcome.error_reports = run.screen.error_reports();
+  outcome.error_reports = run.error_reports;
   outcome.config_name = run.config_name;
   outcome.menu_path = run.menu_path;
   outcome.directories = run.directories;
@@ -155,21 +157,21 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
   const std::int64_t started_ms = services.clock.SteadyMilliseconds();
   display.LogHostLine(output::LogStartLine(services.clock.Now(), KELVO_VERSION_SHORT, tail,
                                            services.files.CurrentFolder()));
-  KeyboardTraps traps(services.keyboard, services.tone, screen, display);
-  control::ErrorTrap trap(screen, services.pause);
+  KeyboardTraps traps(services.keyboard, services.tone, services.pause, screen, display);
+  control::ErrorTrap trap;
   control::Channels files(services.files, trap, traps);
-  Run run(files, screen, display, services.clock, services.tone);
+  Run run(files, screen, display, services.clock, services.tone, services.pause);
   run.choices = choices;
   StartScreen(screen);
   traps.Arm();
   RunOutcome outcome;
   try {
     PerformRun(run, tail, services, outcome);
-  } catch (const control::RunStopped& stopped) {
+  } catch (const RunStopped& stopped) {
     run.ahead.reset();
     NoteStop(stopped, outcome);
     // The fatal path has shown its message and closed the files already.
-    if (stopped.reason == control::RunStopped::Reason::kUserShutdown) UserShutdown(run);
+    if (stopped.reason == RunStopped::Reason::kUserShutdown) UserShutdown(run);
   }
   EndRun(run);
   NoteWhatWasDone(run, outcome);

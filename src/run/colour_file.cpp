@@ -9,6 +9,7 @@
 #include "config/finding.h"
 #include "console/display.h"
 #include "control/channels.h"
+#include "run/checked.h"
 #include "run/config_text.h"
 #include "text/upper_case.h"
 
@@ -23,7 +24,7 @@ constexpr std::size_t kColourLineLimit = 64 * 1024;
 std::optional<std::string> OpenColourFile(Run& run) {
   std::string name = run.colour_file_name;
   while (true) {
-    if (run.files.OpenRead(control::kColourChannel, name).ok()) {
+    if (Checked(run, run.files.OpenRead(control::kColourChannel, name)).ok()) {
       run.colour_file_used = name;
       return name;
     }
@@ -43,15 +44,18 @@ void ReadColourFile(Run& run) {
   config::ColourLines lines;
   std::string line;
   std::vector<config::Finding> findings;
-  for (int number = 1; !run.files.AtEnd(control::kColourChannel); ++number) {
-    if (run.files.ReadLine(control::kColourChannel, &line, kColourLineLimit).failed()) break;
+  for (int number = 1; !AtEnd(run, control::kColourChannel); ++number) {
+    if (Checked(run, run.files.ReadLine(control::kColourChannel, &line, kColourLineLimit))
+            .failed()) {
+      break;
+    }
     const std::string_view bytes = number == 1 ? FirstLine(run, line) : line;
     config::CheckColourLine(config::LineAt{*name, number, bytes, run.choices.utf8}, findings);
     lines.Apply(ConfigText(run, *name, number, bytes));
   }
   for (const config::Finding& finding : findings) run.display.Log(config::FindingLine(finding));
   // The colour file was only read: a failed close loses nothing.
-  (void)run.files.Close(control::kColourChannel);
+  Check(run, run.files.Close(control::kColourChannel));
   run.colours = lines.Settle();
   if (lines.blank_menu_box()) run.menu_box = output::MenuBoxStrings::Blank();
 }

@@ -12,9 +12,11 @@
 #include "control/channels.h"
 #include "listing/header_text.h"
 #include "platform/tone.h"
+#include "run/checked.h"
 #include "run/config_text.h"
 #include "run/directory.h"
 #include "run/menu_file.h"
+#include "run/messages.h"
 
 namespace kelvo::run {
 namespace {
@@ -25,7 +27,7 @@ std::string ReadConfigLine(Run& run, bool* read = nullptr) {
   std::string line;
   ++run.config_line;
   const control::StepResult result =
-      run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit);
+      Checked(run, run.files.ReadLine(control::kConfigChannel, &line, config::kConfigLineLimit));
   if (read) *read = result.ok();
   return line;
 }
@@ -59,8 +61,7 @@ Next ReadConfigHeader(Run& run) {
   LogFindings(run, findings);
   if (!paths) {
     run.tone.Beep();
-    console::ShowAtCursor(run.screen, console::MessageKind::kStatus,
-                          "ERROR! HEADER PATH INFO MISSING IN CONFIG!");
+    ShowAtCursor(run, "ERROR! HEADER PATH INFO MISSING IN CONFIG!");
     return Next::kShutDown;
   }
   run.menu_path = paths->menu_path;
@@ -106,10 +107,10 @@ Next DispatchConfigLine(Run& run) {
   // A line that begins with a comma keeps the number text of the line before.
   config::DirectoryLine dir;
   dir.dir_number_text = run.dir_number_text;
-  // A line that cannot be split is an error of the fatal group: the trap ends the run.
+  // A line that cannot be split is an error of the fatal group: the run ends here.
   if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, dir)) {
     const std::string step = "reading line " + std::to_string(run.config_line) + " of";
-    (void)run.files.Fail(error, {step, run.config_name});
+    Check(run, run.files.Fail(error, {step, run.config_name}));
   }
   run.dir_number_text = dir.dir_number_text;
   // The listing's name stays as written: it names a file.

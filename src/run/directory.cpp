@@ -12,10 +12,12 @@
 #include "output/number_field.h"
 #include "platform/error_meaning.h"
 #include "run/backup_listing.h"
+#include "run/checked.h"
 #include "run/count_ahead.h"
 #include "run/count_widths.h"
 #include "run/header_file.h"
 #include "run/menu_file.h"
+#include "run/messages.h"
 #include "run/sizes_from_disk.h"
 
 namespace kelvo::run {
@@ -89,12 +91,12 @@ std::optional<listing::DirectoryCounts> TakeCountedAhead(Run& run, const std::st
   const std::uint64_t wait_from =
       opened.size > kSmallListingBytes ? opened.size / 2 : CountAhead::kNeverWait;
   const std::optional<CountedAhead> counted = run.ahead->Take(
-      run.directories, listing_name, wait_from, [&run] { run.files.AtStepBoundary(); });
+      run.directories, listing_name, wait_from, [&run] { Check(run, run.files.AtStepBoundary()); });
   if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
     return std::nullopt;
   }
   // A key pending is taken here, as at the listing's first read.
-  run.files.AtStepBoundary();
+  Check(run, run.files.AtStepBoundary());
   const listing::DirectoryCounts counts{static_cast<double>(counted->files), counted->bytes};
   if (counted->shown) shown.Show(counts.files, counts.bytes);
   return counts;
@@ -117,16 +119,15 @@ listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name)
     count.SetSteady(kFittingCounts);
     count.sink = &shown;
     const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
-    counted.read =
-        run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count, take);
+    counted.read = Checked(run, run.files.ReadLineHeads(control::kListingChannel,
+                                                        listing::kFileLineHead, &count, take));
     count.ShowNoted();
     counted.counts = {static_cast<double>(count.files), count.bytes};
     counted.searching = count.searching;
   }
   const listing::DirectoryCounts& counts = counted.counts;
   if (counted.read.failed()) {
-    console::ShowAtCursor(run.screen, console::MessageKind::kErrorReport,
-                          "** ERR: FILE " + listing_name + " ON READ" + counted.read.error_text());
+    ReportAtCursor(run, "** ERR: FILE " + listing_name + " ON READ" + counted.read.error_text());
     shown.Show(counts.files, counts.bytes);
   } else if (counted.searching) {
     shown.Show(counts.files, counts.bytes);
@@ -144,10 +145,10 @@ Next CountAndCloseListing(Run& run, const config::DirectoryLine& dir,
   run.screen.SetColours(17, 7);
   console::ShowProcessing(run.screen);
   *counts = CountListing(run, dir.listing_name);
-  if (const control::StepResult closed = run.files.Close(control::kListingChannel);
+  if (const control::StepResult closed = Checked(run, run.files.Close(control::kListingChannel));
       closed.failed()) {
-    console::ShowOnErrorLine(
-        run.screen, "** ERR: FILE " + dir.listing_name + " ON CLOSE /1ST" + closed.error_text());
+    ReportOnErrorLine(run,
+                      "** ERR: FILE " + dir.listing_name + " ON CLOSE /1ST" + closed.error_text());
     return Next::kFinish;
   }
   return Next::kGoOn;
@@ -179,7 +180,7 @@ Next ProcessDirectory(Run& run, const config::DirectoryLine& dir) {
                         dir.listing_name, dir.dir_description);
   DirectoryResult result;
   if (const control::StepResult opened =
-          run.files.OpenRead(control::kListingChannel, dir.listing_name);
+          Checked(run, run.files.OpenRead(control::kListingChannel, dir.listing_name));
       opened.failed()) {
     result.description = kMissingDescription;
     console::ShowTableMissing(run.screen, result.description);

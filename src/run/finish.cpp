@@ -6,9 +6,42 @@
 #include "console/status_screen.h"
 #include "control/channels.h"
 #include "output/number_field.h"
+#include "platform/pause.h"
+#include "run/checked.h"
+#include "run/messages.h"
+#include "run/run_stopped.h"
 
 namespace kelvo::run {
 namespace {
+
+constexpr int kFatalPauseSeconds = 5;
+
+std::string_view FatalText(int error) {
+  switch (error) {
+    case 51:
+      return ")  Error: Internal error; Cannot Continue....    ";
+    case 55:
+      return ")  Error: File already open; Cannot Continue.... ";
+    case 58:
+      return ")  Error: File already exists; Cannot Continue....";
+    case 61:
+      return ")  Error:  Disk Full; Cannot Continue....        ";
+    case 68:
+      return ")  Error: Device unavailable; Cannot Continue....";
+    case 70:
+      return ")  Error: Premission denied (SHARE) Cannot Continue";
+    case 71:
+      return ")  Error: Disk not ready; Cannot Continue....    ";
+    case 72:
+      return ")  Error: Disk-media error; Cannot Continue....  ";
+    case 74:
+      return ")  Error: Rename across disks; Cannot Continue....";
+    case 76:
+      return ")  Error: Path Noth Found; Cannot Continue....    ";
+    default:
+      return ")      Kelvo Program Fatal Error!                 ";
+  }
+}
 
 std::string Summary(const Run& run) {
   const std::string lead = "            Directories Updated: ";
@@ -36,7 +69,7 @@ void PaintTotalsBar(Run& run) {
 void ShowFinishScreen(Run& run) {
   console::Screen& screen = run.screen;
   screen.SetColours(1, 7);
-  console::ShowStatus(screen, Summary(run));
+  ShowStatus(run, Summary(run));
   screen.SetRegion(1, 25);
   screen.Locate(24, 78);
   screen.Write(" ");
@@ -50,11 +83,11 @@ void ShowFinishScreen(Run& run) {
 // did not close cleanly (it may then be incomplete).
 bool CloseNewMenu(Run& run) {
   // A failed write makes the close fail too: it is reported there.
-  (void)run.files.Write(control::kMenuChannel, "@XFF");
-  const control::StepResult closed = run.files.Close(control::kMenuChannel);
+  Check(run, run.files.Write(control::kMenuChannel, "@XFF"));
+  const control::StepResult closed = Checked(run, run.files.Close(control::kMenuChannel));
   if (closed.ok()) return true;
-  console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON CLOSE " +
-                                           closed.error_text());
+  ReportOnErrorLine(
+      run, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON CLOSE " + closed.error_text());
   return false;
 }
 
@@ -62,20 +95,21 @@ bool CloseNewMenu(Run& run) {
 
 MenuFate FinishRun(Run& run, FinishKind kind) {
   ShowFinishScreen(run);
-  if (const control::StepResult closed = run.files.Close(control::kConfigChannel);
+  if (const control::StepResult closed = Checked(run, run.files.Close(control::kConfigChannel));
       closed.failed()) {
-    console::ShowOnErrorLine(
-        run.screen, "** ERR: FILE (" + run.config_name + ") ON CLOSE " + closed.error_text());
+    ReportOnErrorLine(run,
+                      "** ERR: FILE (" + run.config_name + ") ON CLOSE " + closed.error_text());
   }
   if (!CloseNewMenu(run) || kind == FinishKind::kEarly) return MenuFate::kNotSwapped;
   if (run.options.skip_menu_swap) return MenuFate::kLeftNew;
   // The new menu replaces the installed one in one atomic rename, so there is no moment
   // without a menu, even if the run is stopped here. A swap that did not happen is said,
   // so the operator does not take the old menu for the new one.
-  if (const control::StepResult renamed = run.files.Rename(run.menu_path + ".NEW", run.menu_path);
+  if (const control::StepResult renamed =
+          Checked(run, run.files.Rename(run.menu_path + ".NEW", run.menu_path));
       renamed.failed()) {
-    console::ShowOnErrorLine(run.screen, "** ERR: FILE ( " + run.menu_path + ".NEW" +
-                                             " ) ON RENAME " + renamed.error_text());
+    ReportOnErrorLine(
+        run, "** ERR: FILE ( " + run.menu_path + ".NEW" + " ) ON RENAME " + renamed.error_text());
     return MenuFate::kNotSwapped;
   }
   return MenuFate::kInstalled;
@@ -93,6 +127,20 @@ void UserShutdown(Run& run) {
   screen.Locate(25, 1);
   screen.SetColours(7, 0);
   screen.Write(std::string(79, ' '));
+}
+
+void FatalPath(Run& run, int error, const std::string& step) {
+  console::Screen& screen = run.screen;
+  screen.SetColours(4, 7);
+  ShowStatus(run, "(" + std::to_string(error) + std::string(FatalText(error)), step);
+  run.pause.Wait(kFatalPauseSeconds);
+  screen.SetRegion(1, 25);
+  screen.Locate(24, 79);
+  screen.Write(" ");
+  screen.LineEnd();
+  screen.SetColours(7, 0);
+  run.files.CloseAll();
+  throw RunStopped{RunStopped::Reason::kFatalError, error, step};
 }
 
 void EndRun(Run& run) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "run/outcome.h"
 #include "run/run.h"
 
@@ -19,6 +21,11 @@ MenuFate FinishRun(Run& run, FinishKind kind);
 /// The orderly stop (Esc, or a configuration whose second line has no comma): closes
 /// every file as it stands, renames and deletes nothing, and shows the goodbye line.
 void UserShutdown(Run& run);
+
+/// The fatal path for error `error` met by the step `step` ("creating HDR\KLV001.001"):
+/// its message on the status row (the step for the log), a pause, the whole screen as
+/// the region, every file closed as it stands; then the run ends by throwing RunStopped.
+[[noreturn]] void FatalPath(Run& run, int error, const std::string& step);
 
 /// The last step of every way out: grey on black, the cursor on row 25, every file closed.
 void EndRun(Run& run);

@@ -8,6 +8,8 @@
 #include "listing/header_text.h"
 #include "output/header_box.h"
 #include "platform/clock.h"
+#include "run/checked.h"
+#include "run/messages.h"
 
 namespace kelvo::run {
 namespace {
@@ -30,22 +32,21 @@ Next WriteHeaderFile(Run& run, const config::DirectoryLine& dir, const Directory
   control::Channels& files = run.files;
   const std::string name =
       listing::HeaderFileName(run.work_dir, run.conference_code, dir.dir_number_text);
-  const control::StepResult created = files.Create(control::kHeaderChannel, name);
+  const control::StepResult created = Checked(run, files.Create(control::kHeaderChannel, name));
   ++run.dirs_updated;
   if (created.failed()) {
-    console::ShowOnErrorLine(run.screen,
-                             "** ERR: FILE " + name + " ON OPEN!  ERR:" + created.error_text());
+    ReportOnErrorLine(run, "** ERR: FILE " + name + " ON OPEN!  ERR:" + created.error_text());
     return Next::kFinish;
   }
   run.screen.SetColours(0, 7);
   console::ShowProgress(run.screen, "                      Writing: " + name);
   // A failed write shows at the close, which reports the file as incomplete.
-  (void)files.Write(
-      control::kHeaderChannel,
-      output::HeaderFileContent(run.colours, HeaderValuesOf(run, dir, result), run.clock.Now()));
-  if (const control::StepResult closed = files.Close(control::kHeaderChannel); closed.failed()) {
-    console::ShowOnErrorLine(run.screen,
-                             "** ERR: FILE " + name + " ON CLOSE " + closed.error_text());
+  Check(run, files.Write(control::kHeaderChannel,
+                         output::HeaderFileContent(run.colours, HeaderValuesOf(run, dir, result),
+                                                   run.clock.Now())));
+  if (const control::StepResult closed = Checked(run, files.Close(control::kHeaderChannel));
+      closed.failed()) {
+    ReportOnErrorLine(run, "** ERR: FILE " + name + " ON CLOSE " + closed.error_text());
   }
   return Next::kGoOn;
 }

@@ -1,9 +1,13 @@
 #include "run/keyboard_traps.h"
 
+#include <string>
+
 #include "console/display.h"
-#include "control/run_stopped.h"
+#include "console/screen.h"
 #include "platform/keyboard.h"
+#include "platform/pause.h"
 #include "platform/tone.h"
+#include "run/messages.h"
 
 namespace kelvo::run {
 namespace {
@@ -12,20 +16,35 @@ namespace {
 // every few nanoseconds, and even a look at the clock costs more than that.
 constexpr unsigned kStepsPerRefresh = 256;
 
+constexpr int kRetryWaitSeconds = 4;
+
 }  // namespace
 
-void KeyboardTraps::AtBoundary() {
+std::optional<platform::StopCause> KeyboardTraps::AtBoundary() {
   // Back from a stop: what the shell wrote meanwhile is drawn over.
   if (keyboard_.TakeContinued()) display_.Redraw(screen_);
   if (++steps_ % kStepsPerRefresh == 0) display_.Refresh(screen_);
-  if (!armed_) return;
+  if (!armed_) return std::nullopt;
   if (keyboard_.TakeLockPress()) SuppressLockKeys();
-  if (keyboard_.TakeEscape()) {
-    // The shutdown's own steps close files without passing a boundary: no second Esc.
-    armed_ = false;
-    throw control::RunStopped{
-        control::RunStopped::Reason::kUserShutdown, 0, {}, keyboard_.taken_stop_cause()};
-  }
+  return TakeStop();
+}
+
+std::optional<platform::StopCause> KeyboardTraps::WaitToRetry(const control::StepLabel& step,
+                                                              int waits_left) {
+  screen_.SetColours(4, 7);
+  ShowStatus(screen_, display_,
+             "                   Waiting for File ....  = " + std::to_string(waits_left) + " ",
+             step.Text());
+  // An Esc or a termination request ends the pause at once, as any key does.
+  pause_.Wait(kRetryWaitSeconds);
+  return TakeStop();
+}
+
+std::optional<platform::StopCause> KeyboardTraps::TakeStop() {
+  if (!armed_ || !keyboard_.TakeEscape()) return std::nullopt;
+  // The shutdown's own steps close files without passing a boundary: no second stop.
+  armed_ = false;
+  return keyboard_.taken_stop_cause();
 }
 
 void KeyboardTraps::SuppressLockKeys() {

@@ -6,7 +6,9 @@
 #include "console/status_screen.h"
 #include "control/channels.h"
 #include "output/menu_lines.h"
+#include "run/checked.h"
 #include "run/colour_file.h"
+#include "run/messages.h"
 
 namespace kelvo::run {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // A failed write leaves the new menu incomplete; its close at the finish says so and
 // keeps it from replacing the installed menu.
 void WriteMenu(Run& run, std::string_view text) {
-  (void)run.files.Write(control::kMenuChannel, text);
+  Check(run, run.files.Write(control::kMenuChannel, text));
 }
 
 }  // namespace
@@ -33,10 +35,9 @@ Next OpenMenuFile(Run& run) {
   in_place.whole_when_closed = false;
   in_place.mode_from = run.menu_path;
   if (const control::StepResult created =
-          run.files.Create(control::kMenuChannel, work_name, in_place);
+          Checked(run, run.files.Create(control::kMenuChannel, work_name, in_place));
       created.failed()) {
-    console::ShowOnErrorLine(
-        screen, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" + created.error_text());
+    ReportOnErrorLine(run, "** ERR: FILE " + work_name + " ON OPEN!   ERR:" + created.error_text());
     return Next::kFinish;
   }
   WriteMenu(run, "@X00");

@@ -21,6 +21,7 @@ class Channels;
 }
 namespace kelvo::platform {
 class Clock;
+class Pause;
 class Tone;
 }  // namespace kelvo::platform
 
@@ -37,14 +38,20 @@ enum class [[nodiscard]] Next{
 /// counters, and the services every step goes through.
 struct Run {
   Run(control::Channels& files_in, console::Screen& screen_in, console::Display& display_in,
-      platform::Clock& clock_in, platform::Tone& tone_in)
-      : files(files_in), screen(screen_in), display(display_in), clock(clock_in), tone(tone_in) {}
+      platform::Clock& clock_in, platform::Tone& tone_in, platform::Pause& pause_in)
+      : files(files_in),
+        screen(screen_in),
+        display(display_in),
+        clock(clock_in),
+        tone(tone_in),
+        pause(pause_in) {}
 
   control::Channels& files;   ///< every file step goes through these
   console::Screen& screen;    ///< the status screen
-  console::Display& display;  ///< where the log's lines go
+  console::Display& display;  ///< where the log's lines and the messages shown go
   platform::Clock& clock;     ///< the time the header files carry
   platform::Tone& tone;       ///< the beep of a configuration without header paths
+  platform::Pause& pause;     ///< the fatal path's pause
 
   // Command line.
   std::string config_name;       ///< the configuration's name, up to the first "/"
@@ -68,6 +75,7 @@ struct Run {
   int dirs_updated = 0;        ///< header files tried, shown at the finish
   int directories = 0;         ///< directory lines handled
   int missing_listings = 0;    ///< listings that could not be opened
+  int error_reports = 0;       ///< failures the error line reported
 
   /// With "--sizes-from-disk", the listings' folders read so far, by the folder part of the
   /// listing's name in capitals (nothing for one that could not be read).

@@ -9,6 +9,7 @@
 #include "listing/file_line.h"
 #include "output/log_lines.h"
 #include "platform/error_meaning.h"
+#include "run/checked.h"
 #include "text/upper_case.h"
 
 namespace kelvo::run {
@@ -32,7 +33,8 @@ const listing::FolderSizes* FolderOf(Run& run, const std::string& listing_name) 
   if (found == run.folders.end()) {
     std::vector<platform::FolderEntry> entries;
     std::optional<listing::FolderSizes> sizes;
-    if (const platform::ErrorNumber error = run.files.ReadFolderOf(listing_name, &entries)) {
+    if (const platform::ErrorNumber error =
+            Checked(run, run.files.ReadFolderOf(listing_name, &entries)).error) {
       run.display.Log(listing_name + ": its folder cannot be read, " +
                       std::string(platform::ErrorMeaning(error)) + " (" + std::to_string(error) +
                       "): the files it names count 0 bytes");
@@ -71,8 +73,9 @@ CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
   count.folder = folder ? folder : &kNoFiles;
   count.missing = &missing;
   CountedLines counted;
-  counted.read = run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
-                                         [](listing::DiskSizedCount&) {});
+  counted.read =
+      Checked(run, run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
+                                           [](listing::DiskSizedCount&) {}));
   counted.counts = {static_cast<double>(count.files), count.bytes};
   counted.searching = count.searching;
   // A folder that cannot be read was logged once for all its listings.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/status_screen.h"
@@ -61,39 +62,26 @@ TEST(PlainPrinterTest, PrintsTheHostsTextAsItIsWithNoControlByte) {
   EXPECT_EQ(ascii.text, "/srv/b??ro ?[2J?.\n");
 }
 
-// What the run shows on the screen reaches the log as one line per message and report,
-// trimmed, with the detail the screen has no room for; progress messages do not.
-TEST(PlainPrinterTest, LogsTheMessagesAndReportsShownButNotTheProgress) {
+// A message reaches the log as one line, trimmed, with the detail the screen has no room
+// for; a blank one is skipped.
+TEST(PlainPrinterTest, PrintsAMessageTrimmedWithItsDetailAndSkipsABlankOne) {
   FakeOutput output(false);
   PlainPrinter printer(output);
-  Screen screen;
-  screen.SetMessageListener(&printer);
-  DrawStatusScreen(screen);
-  screen.Locate(8, 1);
-  ShowProcessing(screen);
-  ShowProgress(screen, Blanks(22) + "Writing: KLV001.001");
-  ShowStatus(screen, Blanks(19) + "Waiting for File ....  = 59 ", "lists\\DIR1.LST");
-  ShowOnErrorLine(screen, "** ERR: FILE FILES.LST ON OPEN!  ERR:75");
-  ShowAtCursor(screen, MessageKind::kErrorReport, "** ERR: FILE A.LST ON READ57");
-  ShowStatus(screen, Blanks(20));
-  ShowStatus(screen, Blanks(12) + "Directories Updated: /M  Menu: MENU.TXT");
+  printer.PrintMessage(Blanks(19) + "Waiting for File ....  = 59 ", "lists\\DIR1.LST");
+  printer.PrintMessage("** ERR: FILE FILES.LST ON OPEN!  ERR:75", {});
+  printer.PrintMessage(Blanks(20), {});
+  printer.PrintMessage(Blanks(12) + "Directories Updated: /M  Menu: MENU.TXT", {});
   EXPECT_EQ(output.text,
             "Waiting for File ....  = 59 (lists\\DIR1.LST)\n"
             "** ERR: FILE FILES.LST ON OPEN!  ERR:75\n"
-            "** ERR: FILE A.LST ON READ57\n"
             "Directories Updated: /M  Menu: MENU.TXT\n");
-  // The screen shows them all the same.
-  EXPECT_NE(screen.RowText(24).find("Directories Updated"), std::string::npos);
-  EXPECT_NE(screen.RowText(23).find("ON OPEN!"), std::string::npos);
 }
 
 // A directory and the finish as the run carries them out: the directory's line goes to
-// the log, with the reports and messages shown on the way; the progress does not.
-TEST(PlainPrinterTest, LogsTheDirectoryLineAndTheMessagesOfARun) {
-  FakeOutput output(false);
-  PlainPrinter printer(output);
+// the log, and the display is told of the reports and messages shown on the way, the
+// reports counted; the progress is not told.
+TEST(PlainPrinterTest, TheRunTellsTheDisplayItsLinesAndMessagesButNotItsProgress) {
   testing::RunBench bench;
-  bench.screen.SetMessageListener(&printer);
   bench.OpenConfig();
   bench.OpenMenu();
   bench.board.files["FILES.LST"] = testing::Listing(2, 500);
@@ -105,9 +93,11 @@ TEST(PlainPrinterTest, LogsTheDirectoryLineAndTheMessagesOfARun) {
   ASSERT_EQ(bench.display.lines.size(), 1u);
   EXPECT_EQ(bench.display.lines[0], "    1  FILES.LST" + Blanks(16) + "New Uploads" + Blanks(24) +
                                         "        2           1,000");
-  EXPECT_EQ(output.text,
-            "** ERR: FILE KLVARD.001 ON CLOSE 57\n"
-            "Directories Updated: 001    Menu: MENU.TXT\n");
+  EXPECT_EQ(bench.display.messages,
+            (std::vector<std::string>{
+                "report: ** ERR: FILE KLVARD.001 ON CLOSE 57",
+                "status: " + Blanks(12) + "Directories Updated: 001    Menu: MENU.TXT"}));
+  EXPECT_EQ(bench.run.error_reports, 1);
 }
 
 }  // namespace

@@ -125,11 +125,11 @@ TEST(DrawStatusScreenTest, UsesTheColoursOfEachElement) {
   EXPECT_EQ(screen.column(), 79);
 }
 
-TEST(ShowStatusTest, ShowsMessageInCallerColoursAndReturnsToTableRow) {
+TEST(ShowProgressTest, ShowsMessageInCallerColoursAndReturnsToTableRow) {
   Screen screen = DrawnScreen();
   screen.Locate(12, 40);
   screen.SetColours(4, 7);
-  ShowStatus(screen, "Backing Up: A.LST");
+  ShowProgress(screen, "Backing Up: A.LST");
   EXPECT_EQ(screen.RowText(24).substr(0, 19), " Backing Up: A.LST ");
   EXPECT_EQ(screen.At(24, 2), (Cell{'B', 4, 7}));
   EXPECT_EQ(screen.At(24, 19), (Cell{' ', 0, 7}));  // the rest of the bar as it was
@@ -142,46 +142,46 @@ TEST(ShowStatusTest, ShowsMessageInCallerColoursAndReturnsToTableRow) {
   EXPECT_EQ(screen.RowText(25), Blanks(80));
 }
 
-TEST(ShowStatusTest, CursorOutsideTheTableComesBackOnRowTwentyTwo) {
+TEST(ShowProgressTest, CursorOutsideTheTableComesBackOnRowTwentyTwo) {
   const int cases[][2] = {{1, 22},  {7, 22},  {8, 8},   {15, 15},
                           {22, 22}, {23, 22}, {24, 22}, {25, 22}};
   for (const auto& c : cases) {
     Screen screen = DrawnScreen();
     screen.Locate(c[0], 5);
-    ShowStatus(screen, "x");
+    ShowProgress(screen, "x");
     EXPECT_EQ(screen.row(), c[1]) << "from row " << c[0];
     EXPECT_EQ(screen.column(), 1);
   }
   Screen drawn;
   DrawStatusScreen(drawn);  // the cursor is left on the grey bar
-  ShowStatus(drawn, "first");
+  ShowProgress(drawn, "first");
   EXPECT_EQ(drawn.row(), 22);
 }
 
-TEST(ShowStatusTest, ShorterMessageLeavesTheLongerOnesTailVisible) {
+TEST(ShowProgressTest, ShorterMessageLeavesTheLongerOnesTailVisible) {
   Screen screen = DrawnScreen();
-  ShowStatus(screen, "Writing: ABCDEFGH.TXT");
-  ShowStatus(screen, "Done");
+  ShowProgress(screen, "Writing: ABCDEFGH.TXT");
+  ShowProgress(screen, "Done");
   EXPECT_EQ(screen.RowText(24).substr(0, 23), " Doneing: ABCDEFGH.TXT ");
 }
 
-TEST(ShowStatusTest, MessageOfSeventyNineCharactersScrollsNothing) {
+TEST(ShowProgressTest, MessageOfSeventyNineCharactersScrollsNothing) {
   Screen screen = DrawnScreen();
   const std::vector<std::string> before = Rows(screen);
   const std::string message(79, 'm');
-  ShowStatus(screen, message);
+  ShowProgress(screen, message);
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(screen.RowText(row), before[row - 1]);
   EXPECT_EQ(screen.RowText(24), " " + message);
   EXPECT_EQ(screen.RowText(25), before[24]);
 }
 
-TEST(ShowStatusTest, MessageLongerThanSeventyNineScrollsTheWholeScreen) {
+TEST(ShowProgressTest, MessageLongerThanSeventyNineScrollsTheWholeScreen) {
   Screen screen = DrawnScreen();
   const std::vector<std::string> before = Rows(screen);
   screen.Locate(10, 1);
   screen.SetColours(1, 7);
   const std::string message = std::string(79, 'm') + "tail";
-  ShowStatus(screen, message);
+  ShowProgress(screen, message);
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(screen.RowText(row), before[row]) << row;
   EXPECT_EQ(screen.RowText(23), " " + std::string(79, 'm'));
   EXPECT_EQ(screen.RowText(24), "tail" + Blanks(76));
@@ -190,7 +190,7 @@ TEST(ShowStatusTest, MessageLongerThanSeventyNineScrollsTheWholeScreen) {
   EXPECT_EQ(screen.row(), 10);
 }
 
-TEST(ShowStatusTest, ShowProcessingShowsItsFixedText) {
+TEST(ShowProgressTest, ShowProcessingShowsItsFixedText) {
   Screen screen = DrawnScreen();
   screen.SetColours(17, 7);
   ShowProcessing(screen);
@@ -226,7 +226,7 @@ TEST(ProgressTableTest, ErrorLineReportMovesToRowTwentyFourWithoutScrolling) {
   Screen screen = DrawnScreen();
   WriteTableRow(screen, 1);
   const std::vector<std::string> before = Rows(screen);
-  ShowOnErrorLine(screen, "** ERR: FILE A.LST ON CLOSE /1ST57");
+  WriteOnErrorLine(screen, "** ERR: FILE A.LST ON CLOSE /1ST57");
   EXPECT_EQ(screen.row(), 24);
   EXPECT_EQ(screen.column(), 1);
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(screen.RowText(row), before[row - 1]);

@@ -167,7 +167,7 @@ TEST(MakeDisplayTest, OnATerminalTheScreenIsDrawnBeforeEveryPause) {
   setup.display->Refresh(screen);
   DrawStatusScreen(screen);
   screen.SetColours(4, 7);
-  ShowStatus(screen, "Waiting for File ....  = 59 ");
+  ShowProgress(screen, "Waiting for File ....  = 59 ");
   setup.display->Refresh(screen);  // too soon after the last drawing
   setup.pause->Wait(4);
   EXPECT_EQ(platform_pause.waits, std::vector<int>{4});
@@ -184,7 +184,8 @@ TEST(MakeDisplayTest, AnythingButATerminalGetsPlainLinesAndNoEscape) {
   DisplaySetup setup = MakeDisplay(output, clock, platform_pause, screen);
   DrawStatusScreen(screen);
   screen.SetColours(4, 7);
-  ShowStatus(screen, "Waiting for File ....  = 59 ");
+  ShowProgress(screen, "Waiting for File ....  = 59 ");
+  setup.display->Message(MessageKind::kStatus, "Waiting for File ....  = 59 ", {});
   setup.display->Refresh(screen);
   setup.pause->Wait(4);
   setup.display->Finish(screen);

@@ -90,15 +90,12 @@ class ModelRun {
     testing::FakePause pause;
     return Run(config, keyboard, pause);
   }
-  /// The run stopped by an Esc pressed while it waits on the locked listing.
+  /// The run stopped by an Esc pressed while it waits on the listing, which stays locked.
   const console::Screen& RunStoppedWhileWaiting(const std::string& config) {
     testing::LockHolder lock(Path(kLockedListing), testing::LockKind::kFlockExclusive);
     EXPECT_TRUE(lock.held());
     ArmedKeyboard keyboard;
-    ActingPause pause([&] {
-      lock.Release();
-      keyboard.armed = true;
-    });
+    ActingPause pause([&] { keyboard.armed = true; });
     return Run(config, keyboard, pause);
   }
 
@@ -260,18 +257,17 @@ TEST_F(TerminalTest, ASecondConfigurationLineWithoutACommaShutsDown) {
   EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
 }
 
-// Esc during a wait ends the wait, but the shutdown waits for the retried step to succeed:
-// while the file stays locked the run waits on.
+// Esc during a wait ends the wait and stops the run there, in order, while the file stays
+// locked.
 TEST_F(TerminalTest, EscWhileWaitingOnALockedListingShutsDownAndTouchesNoFile) {
   if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
   ListingLock lock(board_);
   TmuxPane pane(board_, "TERM001.CFG", {});
   ASSERT_NO_FATAL_FAILURE(StartWaitingOnTheLock(pane, lock));
   pane.Keys("Escape");
-  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
-  lock.Release();
-  pane.Keys("x");  // ends the wait, so the retry comes at once
   const int status = pane.WaitForExit();
+  EXPECT_EQ(pane.Text().find(kSecondWait), std::string::npos) << pane.Text();
+  lock.Release();
   ModelRun model;
   ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
   ExpectTerminalRestored(pane, status);
@@ -311,10 +307,8 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   pane.Continue();
   ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
   pane.Keys("Escape");
-  ASSERT_TRUE(pane.WaitForText(kThirdWait)) << pane.Text();
-  lock.Release();
-  pane.Keys("x");
   const int status = pane.WaitForExit();
+  lock.Release();
   ModelRun model;
   ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
   ExpectTerminalRestored(pane, status);
@@ -322,7 +316,8 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   ExpectFilesLeftAlone();
 }
 
-// An interrupt from the keyboard, a terminate or a hang-up stops the run as Esc does.
+// An interrupt from the keyboard, a terminate or a hang-up stops the run as Esc does, in
+// the middle of a wait.
 TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
   if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
   ModelRun model;
@@ -342,17 +337,15 @@ TEST_F(TerminalTest, TerminationSignalsShutDownAsEscDoes) {
       ASSERT_GT(kelvo, 0);
       ::kill(kelvo, signal);
     }
-    ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
-    lock.Release();
-    pane.Keys("x");
     const int status = pane.WaitForExit();
+    lock.Release();
     ExpectPaneShows(pane, stopped, true);
     ExpectTerminalRestored(pane, status);
   }
 }
 
-// A run that a locked step holds back from the first request ends at the second, there
-// and then, and still gives the terminal back.
+// Two requests in a row: whether the orderly stop or the second request ends the run,
+// the terminal is given back.
 TEST_F(TerminalTest, ASecondTerminationSignalEndsTheRunAtOnceWithTheTerminalRestored) {
   if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
   ListingLock lock(board_);
@@ -361,7 +354,6 @@ TEST_F(TerminalTest, ASecondTerminationSignalEndsTheRunAtOnceWithTheTerminalRest
   const pid_t kelvo = pane.ProgramPid();
   ASSERT_GT(kelvo, 0);
   ::kill(kelvo, SIGTERM);
-  ASSERT_TRUE(pane.WaitForText(kSecondWait)) << pane.Text();
   ::kill(kelvo, SIGTERM);
   const int status = pane.WaitForExit();
   ExpectTerminalRestored(pane, status);

@@ -236,7 +236,9 @@ TEST(WholeOutputsTest, ListingsThatAreNoFilesAreMissingAndTheRunEnds) {
   EXPECT_EQ(missing, 3u) << shown;
 }
 
-TEST(WholeOutputsTest, ASecondTerminationSignalEndsARunThatWaitsForALock) {
+// A request to end the run ends a wait for a locked file at once, and the run stops in
+// order while the file stays locked: the installed menu kept, the work file as it stood.
+TEST(WholeOutputsTest, ATerminationSignalEndsAWaitForALockAndTheRunStopsInOrder) {
   ScratchBoard board;
   board.Write("CONF001.CFG", "Signal Board\r\nMENU.TXT,\r\n1,lists\\A.LST,First\r\n");
   board.Write("lists/A.LST", testing::Listing(3, 100));
@@ -251,23 +253,19 @@ TEST(WholeOutputsTest, ASecondTerminationSignalEndsARunThatWaitsForALock) {
   }
   ASSERT_NE(ReadFile(output).find("Waiting for File"), std::string::npos) << ReadFile(output);
 
-  // The first request waits, as Esc does, for the locked step to get through.
   ::kill(run, SIGTERM);
   int status = 0;
-  EXPECT_FALSE(WaitFor(run, std::chrono::milliseconds(300), &status));
-  ::kill(run, SIGTERM);
-  if (!WaitFor(run, std::chrono::seconds(2), &status)) {
+  // Far less than the minutes the waits would take if the request were held.
+  if (!WaitFor(run, std::chrono::seconds(20), &status)) {
     Reap(run);
-    FAIL() << "the second signal did not end the run";
+    FAIL() << "the request did not end the wait";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(board.Read("MENU.TXT"), "the installed menu\r\n");
-  EXPECT_TRUE(board.Exists("MENU.TXT.NEW"));  // the work file as it stood
-  // The log still ends with a line that says what ended the run.
+  EXPECT_TRUE(board.Exists("MENU.TXT.NEW"));
   const std::string log = ReadFile(output);
-  const std::string last = "stopped at once by a second SIGTERM: the installed menu kept";
-  EXPECT_NE(log.find("\n" + last), std::string::npos) << log;
-  EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 2) + 1).rfind(last, 0), 0u) << log;
+  EXPECT_EQ(log.find("= 48"), std::string::npos) << log;  // no second wait
+  EXPECT_NE(log.find("\nstopped by SIGTERM: MENU.TXT kept"), std::string::npos) << log;
 }
 
 // True once `run` has its handler for SIGTERM: a request before it would end the process

@@ -43,8 +43,9 @@ TEST(ReadColourFileTest, TakesTheFirstFileThereAndAFailedReadEndsOnlyTheReading)
     EXPECT_EQ(bench.run.colours.box_top, c.box_top);
     EXPECT_EQ(bench.run.colours.dir_number, c.dir_number);
     // Nothing else changes: the colour channel is closed, the next open goes well.
-    EXPECT_TRUE(bench.channels.OpenRead(control::kListingChannel, "DIR.LST").ok());
-    EXPECT_TRUE(bench.channels.Create(control::kColourChannel, "X").ok());
+    EXPECT_TRUE(
+        Checked(bench.run, bench.channels.OpenRead(control::kListingChannel, "DIR.LST")).ok());
+    EXPECT_TRUE(Checked(bench.run, bench.channels.Create(control::kColourChannel, "X")).ok());
   }
 }
 

@@ -26,7 +26,7 @@ struct ReadBoard {
     bench.OpenConfig(kConfig);
     EXPECT_EQ(ReadConfigHeader(bench.run), Next::kGoOn);
     for (int line = 3; line <= 5; ++line) EXPECT_EQ(DispatchConfigLine(bench.run), Next::kGoOn);
-    EXPECT_TRUE(bench.channels.Close(control::kMenuChannel).ok());
+    EXPECT_TRUE(Checked(bench.run, bench.channels.Close(control::kMenuChannel)).ok());
   }
   std::string Menu() { return bench.board.files["MENU.TXT.NEW"]; }
   testing::RunBench bench;

@@ -28,7 +28,7 @@ class ProcessDirectoryTest : public ::testing::Test, protected testing::RunBench
   }
   // What the new menu holds so far.
   std::string Menu() {
-    EXPECT_TRUE(channels.Close(control::kMenuChannel).ok());
+    EXPECT_TRUE(Checked(run, channels.Close(control::kMenuChannel)).ok());
     return board.files["MENU.TXT.NEW"];
   }
   std::string Row(const std::string& description, double file_count, double byte_count) const {
@@ -82,7 +82,7 @@ TEST(ProcessDirectoryTableTest, CountsShowsAndWritesEachKindOfDirectory) {
     if (*c.header) {
       EXPECT_TRUE(bench.board.Has(c.header));
     }
-    ASSERT_TRUE(bench.channels.Close(control::kMenuChannel).ok());
+    ASSERT_TRUE(Checked(bench.run, bench.channels.Close(control::kMenuChannel)).ok());
     const std::string description = c.listing_there ? "First" : " {missing}            ";
     EXPECT_EQ(bench.board.files["MENU.TXT.NEW"],
               output::MenuRow(r.colours, c.number, description, c.files, c.bytes));

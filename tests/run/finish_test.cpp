@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run_stopped.h"
 #include "support/run_bench.h"
 
 namespace kelvo::run {
@@ -25,7 +26,7 @@ struct FinishBench : testing::RunBench {
     board.files["MENU.TXT"] = kInstalledMenu;
     OpenConfig();
     OpenMenu();
-    EXPECT_TRUE(channels.Write(control::kMenuChannel, kNewMenu).ok());
+    EXPECT_TRUE(Checked(run, channels.Write(control::kMenuChannel, kNewMenu)).ok());
   }
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
@@ -79,15 +80,16 @@ TEST(FinishRunTableTest, TheNewMenuTakesTheInstalledOnesPlaceOnlyWhenCompleteAnd
 TEST_F(FinishRunTest, AMenuWriteThatFailedEarlierKeepsTheMenuFromBeingSwappedIn) {
   // More than the write buffer holds: written out at once, and that write fails.
   files.Fail(Op::kWrite, "MENU.TXT.NEW", 57, 1);
-  EXPECT_TRUE(channels.Write(control::kMenuChannel, std::string(100000, 'x')).failed());
-  EXPECT_TRUE(channels.Write(control::kMenuChannel, "more\r\n").ok());
+  EXPECT_TRUE(
+      Checked(run, channels.Write(control::kMenuChannel, std::string(100000, 'x'))).failed());
+  EXPECT_TRUE(Checked(run, channels.Write(control::kMenuChannel, "more\r\n")).ok());
   FinishRun(run, FinishKind::kComplete);
   EXPECT_TRUE(Shows("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 57")) << Screen();
   EXPECT_EQ(board.files["MENU.TXT"], kInstalledMenu);
 }
 
 TEST_F(FinishRunTest, AMenuThatWasNeverOpenedIsReportedAndNothingIsSwapped) {
-  ASSERT_TRUE(channels.Close(control::kMenuChannel).ok());
+  ASSERT_TRUE(Checked(run, channels.Close(control::kMenuChannel)).ok());
   board.files.erase("MENU.TXT.NEW");
   FinishRun(run, FinishKind::kEarly);
   EXPECT_TRUE(Shows("** ERR: FILE ( MENU.TXT.NEW ) ON CLOSE 52")) << Screen();
@@ -135,6 +137,48 @@ TEST_F(FinishRunTest, ALongSummaryScrollsOnceMore) {
   EXPECT_EQ(screen.RowText(23).substr(0, summary.size() - 79), summary.substr(79));
   EXPECT_EQ(screen.RowText(24), kTotals);
   EXPECT_EQ(screen.RowText(25), Blanks(80));
+}
+
+// The fatal path shows the error's own text with the step for the log, pauses, leaves the
+// whole screen as the region and every file closed as it stands, and ends the run.
+TEST(FatalPathTest, ShowsTheNumberedTextPausesClosesEveryFileAndEndsTheRun) {
+  struct Case {
+    int error;
+    const char* text;
+  };
+  const Case cases[] = {
+      {61, "(61)  Error:  Disk Full; Cannot Continue....        "},
+      {76, "(76)  Error: Path Noth Found; Cannot Continue....    "},
+      {5, "(5)      Kelvo Program Fatal Error!                 "},
+      {70, "(70)  Error: Premission denied (SHARE) Cannot Continue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    FinishBench bench;
+    try {
+      FatalPath(bench.run, c.error, "creating KLVARD.001");
+      FAIL() << "the run went on";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(stopped.reason, RunStopped::Reason::kFatalError);
+      EXPECT_EQ(stopped.error, c.error);
+      EXPECT_EQ(stopped.step, "creating KLVARD.001");
+    }
+    const std::string text = c.text;
+    EXPECT_EQ(bench.screen.RowText(24).substr(1, text.size()), text);
+    EXPECT_EQ(bench.pause.waits, std::vector<int>{5});
+    EXPECT_EQ(bench.display.messages,
+              std::vector<std::string>{"status: " + text + " (creating KLVARD.001)"});
+    EXPECT_EQ(bench.screen.region_top(), 1);
+    EXPECT_EQ(bench.screen.region_bottom(), 25);
+    EXPECT_EQ(bench.screen.row(), 25);
+    EXPECT_EQ(bench.screen.foreground(), 7);
+    EXPECT_EQ(bench.screen.background(), 0);
+    // The work file keeps what was written to it; nothing is renamed.
+    EXPECT_EQ(bench.board.files["MENU.TXT.NEW"], kNewMenu);
+    EXPECT_EQ(bench.board.files["MENU.TXT"], kInstalledMenu);
+    EXPECT_EQ(Checked(bench.run, bench.channels.Close(control::kMenuChannel)).error,
+              platform::kBadFileNumber);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "console/screen.h"
 #include "console/status_screen.h"
 #include "control/channels.h"
 #include "control/error_trap.h"
+#include "run/checked.h"
 #include "run/run.h"
 #include "support/fake_services.h"
 #include "support/fault_file_system.h"
@@ -16,10 +18,15 @@
 
 namespace kelvo::testing {
 
-/// A step boundary that lets every step through.
+/// A step boundary that lets every step through, and whose waits only count.
 class OpenBoundary : public control::StepBoundary {
  public:
-  void AtBoundary() override {}
+  std::optional<platform::StopCause> AtBoundary() override { return std::nullopt; }
+  std::optional<platform::StopCause> WaitToRetry(const control::StepLabel&, int) override {
+    ++waits;
+    return std::nullopt;
+  }
+  int waits = 0;
 };
 
 /// The state of one run over a board in memory, for calling the run's procedures one at a
@@ -40,10 +47,12 @@ struct RunBench {
   /// Opens the configuration on its channel, as the run does first.
   void OpenConfig(const std::string& bytes = "Test Board\r\nMENU.TXT,\r\n") {
     board.files["BOARD.CFG"] = bytes;
-    ASSERT_TRUE(channels.OpenRead(control::kConfigChannel, "BOARD.CFG").ok());
+    ASSERT_TRUE(run::Checked(run, channels.OpenRead(control::kConfigChannel, "BOARD.CFG")).ok());
   }
   /// Opens the new menu on its channel, as the run does before the first directory.
-  void OpenMenu() { ASSERT_TRUE(channels.Create(control::kMenuChannel, "MENU.TXT.NEW").ok()); }
+  void OpenMenu() {
+    ASSERT_TRUE(run::Checked(run, channels.Create(control::kMenuChannel, "MENU.TXT.NEW")).ok());
+  }
   /// Every row of the screen, with line ends between them.
   std::string Screen() const {
     std::string text;
@@ -59,11 +68,11 @@ struct RunBench {
   FakeClock clock;
   FakeTone tone;
   console::Screen screen;
-  control::ErrorTrap trap{screen, pause};
+  control::ErrorTrap trap;
   OpenBoundary boundary;
   control::Channels channels{files, trap, boundary};
   LogRecorder display;
-  run::Run run{channels, screen, display, clock, tone};
+  run::Run run{channels, screen, display, clock, tone, pause};
 };
 
 }  // namespace kelvo::testing

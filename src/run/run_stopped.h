@@ -4,10 +4,11 @@
 
 #include "platform/keyboard.h"
 
-namespace kelvo::control {
+namespace kelvo::run {
 
-/// Thrown when the work stops at once, from within a file step: after the error trap's
-/// fatal path, or for an Esc taken at a step boundary. Only the run on top catches it.
+/// Thrown when the work stops at once: after the fatal path, or for a stop asked for at a
+/// step boundary or during a wait. Thrown only where the run looks at a step's outcome
+/// (Checked), and caught only by the run on top.
 struct RunStopped {
   /// Why the work stopped.
   enum class Reason { kFatalError, kUserShutdown };
@@ -17,4 +18,4 @@ struct RunStopped {
   platform::StopCause cause = platform::StopCause::kEscape;  ///< kUserShutdown: what asked
 };
 
-}  // namespace kelvo::control
+}  // namespace kelvo::run
