@@ -155,7 +155,7 @@ std::string HelpText() {
          "When standard output is not a terminal of at least 80 x 25 (or with --quiet),\n"
          "Kelvo writes a log instead of its status screen: the table of directories to\n"
          "standard output, reports and an outcome that is not clean to standard error.\n"
-         "See kelvo(1).\n";
+         "See " KELVO_MANUAL ".\n";
 }
 
 std::string VersionText() {
