@@ -53,7 +53,14 @@ int Run(const kelvo::run::ProgramOptions& options) {
   services.ahead_workers = run::CountAhead::WorkersFor(platform::UsableCores());
   const run::RunOutcome outcome =
       run::RunKelvo(options.dos_tail, services, screen, *shown.display, options.choices);
-  return options.exit_status ? run::ExitStatus(outcome) : kAlwaysZero;
+  if (!options.exit_status) return kAlwaysZero;
+  // A log that could not be written whole leaves the operator without its report.
+  output->Flush();
+  const run::ExitStatusCode status = run::ExitStatus(outcome);
+  if (status == run::kExitFinished && (output->Failed() || errors->Failed())) {
+    return run::kExitFinishedReported;
+  }
+  return status;
 }
 
 // Prints the help or the version; a text that did not reach standard output (a full disk,

@@ -30,6 +30,9 @@ class ConsoleOutput {
   /// Writes all bytes, retrying short writes; failures are ignored (a screen cannot fail).
   /// Plain output may be gathered for a moment first, to be written in larger pieces.
   virtual void Write(std::string_view bytes) = 0;
+  /// True once a write could not be done whole (a log to a full disk, a pipe closed
+  /// early); the run goes on all the same.
+  virtual bool Failed() const { return false; }
   /// Writes out what Write() has gathered: before a wait, so that the operator sees why.
   virtual void Flush() {}
   /// Writes out what Write() has gathered once it has waited its while: called now and

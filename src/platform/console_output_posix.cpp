@@ -46,6 +46,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
 
   bool IsSmartTerminal() const override { return smart_; }
   bool IsUtf8() const override { return utf8_; }
+  bool Failed() const override { return failed_; }
 
   std::optional<TerminalSize> Size() const override {
     struct winsize size = {};
@@ -76,13 +77,17 @@ class PosixConsoleOutput final : public ConsoleOutput {
   }
 
  private:
-  void WriteAll(std::string_view bytes) const {
+  void WriteAll(std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
       const ssize_t count = ::write(fd_, data, left);
       if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return;  // A screen that cannot be written is not an error of the run.
+      // A screen that cannot be written is not an error of the run; a log, one to report.
+      if (count <= 0) {
+        failed_ = true;
+        return;
+      }
       data += count;
       left -= static_cast<std::size_t>(count);
     }
@@ -92,6 +97,7 @@ class PosixConsoleOutput final : public ConsoleOutput {
   bool smart_;
   bool utf8_;
   bool gather_;
+  bool failed_ = false;   // a write could not be done whole
   std::string gathered_;  // plain output not yet written
   std::chrono::steady_clock::time_point first_gathered_;
 };

@@ -65,6 +65,7 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   bool IsSmartTerminal() const override { return console_; }
   // A console takes every glyph as UTF-16; a log stays plain ASCII.
   bool IsUtf8() const override { return console_; }
+  bool Failed() const override { return failed_; }
 
   std::optional<TerminalSize> Size() const override {
     CONSOLE_SCREEN_BUFFER_INFO info = {};
@@ -101,14 +102,18 @@ class WindowsConsoleOutput final : public ConsoleOutput {
     while (left > 0) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
-      // A log that cannot be written (a pipe closed early) is not an error of the run.
-      if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) return;
+      // A log that cannot be written (a pipe closed early) does not stop the run.
+      if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) {
+        failed_ = true;
+        return;
+      }
       data += written;
       left -= written;
     }
   }
 
   HANDLE handle_;
+  bool failed_ = false;  // a write of the log could not be done whole
   bool console_ = false;
   char last_byte_ = 0;  // of the log, so that a CR LF split between writes stays one
   WORD saved_attributes_ = 0;

@@ -137,6 +137,12 @@ class BoardCheck {
     const platform::ErrorNumber opened = files_.OpenRead(listing, &file);
     if (file) (void)file->Close();
     Add(config::ListingFinding(line, listing, opened, EndsRun(opened) && opened != 70));
+    // A backup is written beside each listing that is there, of a directory above 0.
+    if (opened == platform::kNoError && command_.options.backup_listings && dir_.dir_number > 0) {
+      const std::string backup = listing + ".BAK";
+      const platform::ErrorNumber error = files_.CheckCreatable(backup);
+      Add(config::FolderFinding(line, "the backup", backup, error, EndsRun(error)));
+    }
     if (dir_.dir_number != 0 && !command_.options.menu_only) CheckHeaderFolder(second);
   }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "build_info.h"
 #include "platform/console_output.h"
 #include "platform/file_system.h"
 #include "run/command_line.h"
@@ -178,7 +179,11 @@ int RunKelvoView(const std::vector<std::string>& arguments, ViewServices& servic
   const ViewRequest request = ParseViewArguments(arguments);
   Viewer viewer(request, services);
   if (request.help) {
-    services.output.Write(kViewUsage);
+    services.output.Write(std::string(kViewUsage) + kViewHelp);
+    return 0;
+  }
+  if (request.version) {
+    services.output.Write("kelvo-view " KELVO_VERSION_SHORT "\nbuild: " KELVO_BUILD_TEXT "\n");
     return 0;
   }
   if (!request.error.empty()) {

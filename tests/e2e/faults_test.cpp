@@ -66,6 +66,17 @@ TEST(FaultsTest, AListingLockedByAnotherProcessIsWaitedForThenCounted) {
       << menu;
 }
 
+// A log that cannot be written leaves the operator without it: with --exit-status the
+// run that finished cleanly all the same exits 1, without it 0.
+TEST(FaultsTest, ALogThatCannotBeWrittenGivesOneWithTheExitStatusOption) {
+  ScratchBoard board;
+  MakeBoard(board);
+  const fs::path errors = board.dir().parent_path() / "errors.txt";
+  EXPECT_EQ(RunKelvo(board.dir(), "--exit-status CONF001.CFG/M", "", "/dev/full", errors), 1);
+  EXPECT_EQ(RunKelvo(board.dir(), "CONF001.CFG/M", "", "/dev/full", errors), 0);
+  EXPECT_EQ(RunKelvo(board.dir(), "--exit-status CONF001.CFG/M", "", "/dev/null", errors), 0);
+}
+
 TEST(FaultsTest, AMenuPathInADirectoryThatDoesNotExistIsFatal) {
   ScratchBoard board;
   MakeBoard(board, "NODIR\\MENU.TXT,");

@@ -187,6 +187,12 @@ TEST(ViewOutputTest, BadArgumentsGiveTheUsage) {
       << board.err();
   EXPECT_EQ(board.View("--help"), 0);
   EXPECT_TRUE(board.out().starts_with("usage: kelvo-view")) << board.out();
+  // The help goes on with each option.
+  for (const char* option : {"--board CONFIG", "--plain", "-o DIR", "--exit-status", "--version"}) {
+    EXPECT_NE(board.out().find("\n  " + std::string(option)), std::string::npos) << option;
+  }
+  EXPECT_EQ(board.View("--version"), 0);
+  EXPECT_TRUE(board.out().starts_with("kelvo-view 2.0\nbuild: ")) << board.out();
 }
 
 }  // namespace

@@ -146,6 +146,29 @@ INSTANTIATE_TEST_SUITE_P(
                   1}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// With /B the backup beside each listing is looked at; without /M the header folder.
+TEST(BoardCheckTest, TheTailsOptionsDecideWhichFoldersAreLookedAt) {
+  CheckFiles files;
+  files.files["CONF001.CFG"] = "Board\r\nMENU.TXT,RO\\\r\n1,RO\\A.LST,Listing\r\n";
+  files.files["RO\\A.LST"] = "";
+  ProgramOptions options;
+  const auto errors = [&](std::string tail) {
+    options.dos_tail = {std::move(tail)};
+    std::vector<std::string> lines;
+    for (const config::Finding& finding : CheckBoard(options, files)) {
+      if (finding.severity == config::Severity::kError) lines.push_back(finding.text);
+    }
+    return lines;
+  };
+  EXPECT_EQ(errors("CONF001.CFG/M"), std::vector<std::string>{});
+  EXPECT_EQ(errors("CONF001.CFG/M/B"),
+            std::vector<std::string>{"the backup: the folder of RO\\A.LST.BAK may not be written: "
+                                     "a real run ends there with error 70"});
+  EXPECT_EQ(errors("CONF001.CFG"),
+            std::vector<std::string>{"the header files: the folder of RO\\KLV001.001 may not be "
+                                     "written: a real run ends there with error 70"});
+}
+
 TEST(BoardCheckTest, SaysWhichColourFileIsUsedOrThatTheDefaultsAre) {
   CheckFiles files;
   files.files["CONF001.CFG"] = kHead;
