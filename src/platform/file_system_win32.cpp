@@ -79,6 +79,7 @@ class WindowsFileSystem final : public FileSystem {
   ErrorNumber Delete(const std::string& name) override;
   ErrorNumber Rename(const std::string& from, const std::string& to) override;
   ErrorNumber ReadFolderOf(const std::string& name, std::vector<FolderEntry>* entries) override;
+  ErrorNumber CheckCreatable(const std::string& name) override;
 
  private:
   std::shared_ptr<OpenNames> open_ = std::make_shared<OpenNames>();
@@ -147,6 +148,24 @@ ErrorNumber WindowsFileSystem::Rename(const std::string& from, const std::string
   // One step that replaces an existing target: there is always a file at `to`.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   return ::MoveFileExW(source.c_str(), target.c_str(), flags) ? kNoError : LastError();
+}
+
+// Whether the folder may be written is not asked of Windows (its rights are lists, not
+// bits): only what stands in the way is looked at.
+ErrorNumber WindowsFileSystem::CheckCreatable(const std::string& name) {
+  std::wstring wide;
+  if (ErrorNumber error = WideName(name, &wide)) return error;
+  const std::size_t slash = wide.find_last_of(L"\\/:");
+  if (slash != std::wstring::npos) {
+    const std::wstring folder = wide.substr(0, slash + 1);
+    const DWORD found = ::GetFileAttributesW(folder.c_str());
+    if (found == INVALID_FILE_ATTRIBUTES || !(found & FILE_ATTRIBUTE_DIRECTORY)) {
+      return kPathNotFound;
+    }
+  }
+  const DWORD there = ::GetFileAttributesW(wide.c_str());
+  if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) return kAccessError;
+  return kNoError;
 }
 
 // One search of the folder gives every entry with its attributes and size. An entry whose
