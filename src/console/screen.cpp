@@ -14,20 +14,17 @@ int ClampColumn(int column) { return std::clamp(column, 1, kColumns); }
 Screen::Screen() { cells_.fill(BlankRow()); }
 
 void Screen::SetColours(int foreground, int background) {
-  Settle();
   foreground_ = std::clamp(foreground, 0, 31);
   background_ = std::clamp(background, 0, 7);
 }
 
 void Screen::Locate(int row, int column) {
-  Settle();
   if (row != 0) row_ = ClampRow(row);
   if (column != 0) column_ = ClampColumn(column);
   wrap_pending_ = false;
 }
 
 void Screen::Write(std::string_view text) {
-  Settle();
   const Cell written_as{0, static_cast<std::uint8_t>(foreground_),
                         static_cast<std::uint8_t>(background_)};
   for (char ch : text) {
@@ -48,13 +45,11 @@ void Screen::Write(std::string_view text) {
 }
 
 void Screen::LineEnd() {
-  Settle();
   wrap_pending_ = false;
   MoveDown();
 }
 
 void Screen::SetRegion(int top, int bottom) {
-  Settle();
   top_ = ClampRow(top);
   bottom_ = std::clamp(bottom, top_, kRows);
   row_ = top_;
@@ -63,7 +58,6 @@ void Screen::SetRegion(int top, int bottom) {
 }
 
 void Screen::ClearRegion() {
-  Settle();
   for (int row = top_; row <= bottom_; ++row) cells_[row - 1] = BlankRow();
   row_ = top_;
   column_ = 1;
@@ -71,24 +65,14 @@ void Screen::ClearRegion() {
 }
 
 const Cell& Screen::At(int row, int column) const {
-  Settle();
   return cells_[ClampRow(row) - 1][ClampColumn(column) - 1];
 }
 
 std::string Screen::RowText(int row) const {
-  Settle();
   std::string text;
   text.reserve(kColumns);
   for (const Cell& cell : cells_[ClampRow(row) - 1]) text.push_back(static_cast<char>(cell.byte));
   return text;
-}
-
-void Screen::ApplyDeferred() const {
-  DeferredWrite* write = deferred_;
-  deferred_ = nullptr;
-  // The screen is only ever a mutable object; the const members that look at it lay in
-  // what stands deferred before they look.
-  write->Apply(const_cast<Screen&>(*this));
 }
 
 // Column 1 of the next row: the region scrolls when the cursor is on its bottom row, a

@@ -21,18 +21,6 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-class Screen;
-
-/// A write whose cells are laid in only when the screen is next looked at or written to.
-/// The counts of a table row change with every listing line, and few of those changes are
-/// ever seen: deferring them keeps a line's cost to storing two numbers.
-class DeferredWrite {
- public:
-  virtual ~DeferredWrite() = default;
-  /// Writes to `screen` what the deferred write stands for.
-  virtual void Apply(Screen& screen) = 0;
-};
-
 /// The 80 x 25 PC text screen as a model: cells, current colours, cursor and scrolling
 /// region. Rows and columns count from 1; coordinates out of range are clamped. No I/O.
 ///
@@ -46,35 +34,20 @@ class Screen {
   /// background 0 to 7; values outside are clamped).
   void SetColours(int foreground, int background);
   /// The current foreground colour, 16 added when blinking.
-  int foreground() const {
-    Settle();
-    return foreground_;
-  }
+  int foreground() const { return foreground_; }
   /// The current background colour.
-  int background() const {
-    Settle();
-    return background_;
-  }
+  int background() const { return background_; }
 
   /// Puts the cursor at (row, column); 0 for either keeps the current one. The next
   /// character then goes to that cell, also when the cursor stays in column 80.
   void Locate(int row, int column);
   /// The cursor's row.
-  int row() const {
-    Settle();
-    return row_;
-  }
+  int row() const { return row_; }
   /// The cursor's column; 80 also after a character was written there.
-  int column() const {
-    Settle();
-    return column_;
-  }
+  int column() const { return column_; }
   /// True after a character was written in column 80: the next character goes to
   /// column 1 of the next row, a line end moves down just one row.
-  bool wrap_pending() const {
-    Settle();
-    return wrap_pending_;
-  }
+  bool wrap_pending() const { return wrap_pending_; }
 
   /// Writes CP437 bytes at the cursor in the current colours; text past column 80 goes
   /// on at column 1 of the next row (scrolling the region when on its bottom row).
@@ -86,15 +59,9 @@ class Screen {
   /// Chooses the scrolling region; the cursor goes to column 1 of its top row.
   void SetRegion(int top, int bottom);
   /// The region's top row.
-  int region_top() const {
-    Settle();
-    return top_;
-  }
+  int region_top() const { return top_; }
   /// The region's bottom row.
-  int region_bottom() const {
-    Settle();
-    return bottom_;
-  }
+  int region_bottom() const { return bottom_; }
   /// Blanks the region in the current colours; the cursor goes to its top-left cell.
   void ClearRegion();
 
@@ -103,24 +70,9 @@ class Screen {
   /// The characters of a row, columns 1 to 80.
   std::string RowText(int row) const;
 
-  /// Stands `write` in for its cells until the screen is next looked at or written to;
-  /// an earlier, other deferred write is laid in first (the same one deferred again just
-  /// stays deferred). nullptr lays in the earlier one. `write` must stay alive until it
-  /// has been laid in.
-  void Defer(DeferredWrite* write) {
-    if (write == deferred_ && write) return;
-    Settle();
-    deferred_ = write;
-  }
-
  private:
   using Row = std::array<Cell, kColumns>;
 
-  // Lays in the deferred write, if any; every public member calls it first.
-  void Settle() const {
-    if (deferred_) ApplyDeferred();
-  }
-  void ApplyDeferred() const;
   void MoveDown();
   void ScrollRegion();
   Row BlankRow() const;
@@ -130,7 +82,6 @@ class Screen {
   int row_ = 1, column_ = 1;
   bool wrap_pending_ = false;
   int top_ = 1, bottom_ = kRows - 1;
-  mutable DeferredWrite* deferred_ = nullptr;
 };
 
 }  // namespace kelvo::console

@@ -15,19 +15,19 @@ namespace {
 
 // Looks at the shows of a listing's counts as the table row would make them. Each show
 // writes its two texts from the same columns as the one before, so when no text is ever
-// shorter than the one before it and none reaches column 80, the last show covers every
+// shorter than the one before it and none runs past column 80, the last show covers every
 // cell that an earlier one wrote: the row ends as if only the last had been made.
 class ShowWidths : public listing::CountSink {
  public:
   explicit ShowWidths(CountedAhead& counted) : counted_(counted) {}
   listing::SteadyCounts Show(double files, double bytes) override {
     const CountWidths widths = WidthsOf(files, bytes);
-    if (widths.ReachesLastColumn() || (counted_.shown && widths.Narrower(last_))) {
+    if (widths.RunsOnToNextRow() || (counted_.shown && widths.Narrower(last_))) {
       counted_.steady = false;
     }
     last_ = widths;
     counted_.shown = true;
-    return widths.ReachesLastColumn() ? listing::kNoSteadyCounts : SteadyAround(files, bytes);
+    return widths.RunsOnToNextRow() ? listing::kNoSteadyCounts : SteadyAround(files, bytes);
   }
 
  private:

@@ -28,7 +28,7 @@ struct CountedAhead {
   std::uint64_t files = 0;
   double bytes = 0;
   bool shown = false;  ///< the counts were shown at least once
-  /// No show's text was shorter than the one before it and none reached column 80: the
+  /// No show's text was shorter than the one before it and none ran past column 80: the
   /// last show covers the cells of all the others.
   bool steady = true;
 };

@@ -30,13 +30,25 @@ CountWidths WidthsOf(double files, double bytes) {
           output::FormatNumberField(bytes, output::kBytesPicture).size()};
 }
 
-listing::SteadyCounts SteadyAround(double files, double bytes) {
+namespace {
+
+listing::SteadyCounts BandAround(double files, double bytes, double bytes_limit) {
   listing::SteadyCounts band;
   const bool told = BandOf(files, kFittingCounts.files_min, kFittingCounts.files_max, 1e15,
                            &band.files_min, &band.files_max) &&
-                    BandOf(bytes, kFittingCounts.bytes_min, kFittingCounts.bytes_max, 1e11,
+                    BandOf(bytes, kFittingCounts.bytes_min, kFittingCounts.bytes_max, bytes_limit,
                            &band.bytes_min, &band.bytes_max);
   return told ? band : listing::kNoSteadyCounts;
+}
+
+}  // namespace
+
+listing::SteadyCounts SteadyAround(double files, double bytes) {
+  return BandAround(files, bytes, 1e12);
+}
+
+listing::SteadyCounts SameWidthsAround(double files, double bytes) {
+  return BandAround(files, bytes, 1e15);
 }
 
 }  // namespace kelvo::run

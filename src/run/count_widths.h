@@ -17,9 +17,11 @@ struct CountWidths {
   bool Narrower(const CountWidths& other) const {
     return files < other.files || bytes < other.bytes;
   }
-  /// True when the byte count runs on to column 80 or past it, into the next row.
-  bool ReachesLastColumn() const {
-    return console::kTableBytesColumn + static_cast<int>(bytes) - 1 >= console::kColumns;
+  /// True when a text runs past column 80, into the next row. (A text that ends in column
+  /// 80 leaves the cursor there, and the next show's first move takes it back.)
+  bool RunsOnToNextRow() const {
+    return console::kTableBytesColumn + static_cast<int>(bytes) - 1 > console::kColumns ||
+           console::kTableFilesColumn + static_cast<int>(files) - 1 > console::kColumns;
   }
 };
 
@@ -31,7 +33,11 @@ inline constexpr listing::SteadyCounts kFittingCounts{0, 999'999, -999'999'999, 
 CountWidths WidthsOf(double files, double bytes);
 
 /// The counts whose texts have the widths of those of `files` and `bytes`, for texts that
-/// stay short of column 80: bytes of 11 digits at most, files of 15.
+/// stay within column 80: bytes of 12 digits at most, files of 15.
 listing::SteadyCounts SteadyAround(double files, double bytes);
+
+/// The counts whose texts have the widths of those of `files` and `bytes`, whatever their
+/// widths, for files and bytes of up to 15 digits.
+listing::SteadyCounts SameWidthsAround(double files, double bytes);
 
 }  // namespace kelvo::run

@@ -18,53 +18,13 @@
 #include "run/header_file.h"
 #include "run/menu_file.h"
 #include "run/messages.h"
+#include "run/row_counts.h"
 #include "run/sizes_from_disk.h"
 
 namespace kelvo::run {
 namespace {
 
 constexpr const char* kMissingDescription = " {missing}            ";
-
-// The directory's counts on its table row. Of a run of shows whose texts have the same
-// lengths and stay short of column 80 only the last is ever seen, as each covers the
-// cells of the one before: such a run is deferred, and laid into the screen's cells only
-// when something looks at the screen or writes to it. A show of other lengths lays in
-// the run before it; one that reaches column 80 runs on into the next row, and is made
-// at once.
-class RowCounts : public console::DeferredWrite, public listing::CountSink {
- public:
-  explicit RowCounts(console::Screen& screen) : screen_(screen) {}
-  ~RowCounts() override { screen_.Defer(nullptr); }
-  RowCounts(const RowCounts&) = delete;
-  RowCounts& operator=(const RowCounts&) = delete;
-
-  listing::SteadyCounts Show(double files, double bytes) override {
-    const CountWidths widths = WidthsOf(files, bytes);
-    // The run deferred so far is laid in with its own counts.
-    if (deferred_ && !(widths == deferred_widths_)) screen_.Defer(nullptr);
-    files_ = files;
-    bytes_ = bytes;
-    if (widths.ReachesLastColumn()) {
-      Apply(screen_);
-      return listing::kNoSteadyCounts;
-    }
-    deferred_widths_ = widths;
-    deferred_ = true;
-    screen_.Defer(this);
-    return SteadyAround(files, bytes);
-  }
-  void Apply(console::Screen& screen) override {
-    deferred_ = false;
-    console::ShowTableCounts(screen, output::FormatNumberField(files_, output::kFilesPicture),
-                             output::FormatNumberField(bytes_, output::kBytesPicture));
-  }
-
- private:
-  console::Screen& screen_;
-  double files_ = 0, bytes_ = 0;
-  bool deferred_ = false;
-  CountWidths deferred_widths_;
-};
 
 constexpr int kSmallListingsToStop = 8;
 
@@ -99,6 +59,7 @@ std::optional<listing::DirectoryCounts> TakeCountedAhead(Run& run, const std::st
   Check(run, run.files.AtStepBoundary());
   const listing::DirectoryCounts counts{static_cast<double>(counted->files), counted->bytes};
   if (counted->shown) shown.Show(counts.files, counts.bytes);
+  shown.Flush();
   return counts;
 }
 
@@ -118,13 +79,17 @@ listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name)
     listing::ListingCount count;
     count.SetSteady(kFittingCounts);
     count.sink = &shown;
-    const auto take = [](listing::ListingCount& lines) { lines.ShowNoted(); };
+    const auto take = [&shown](listing::ListingCount& lines) {
+      lines.ShowNoted();
+      shown.Flush();
+    };
     counted.read = Checked(run, run.files.ReadLineHeads(control::kListingChannel,
                                                         listing::kFileLineHead, &count, take));
     count.ShowNoted();
     counted.counts = {static_cast<double>(count.files), count.bytes};
     counted.searching = count.searching;
   }
+  shown.Flush();
   const listing::DirectoryCounts& counts = counted.counts;
   if (counted.read.failed()) {
     ReportAtCursor(run, "** ERR: FILE " + listing_name + " ON READ" + counted.read.error_text());
@@ -132,6 +97,7 @@ listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name)
   } else if (counted.searching) {
     shown.Show(counts.files, counts.bytes);
   }
+  shown.Flush();
   return counts;
 }
 

@@ -102,7 +102,8 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
   };
   const std::vector<Case> cases = {
       {"bytes past 9,999,999,999", Listing(11, 999999999), true},
-      {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), false},
+      {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), true},
+      {"bytes past 999,999,999,999, into the next row", Listing(1001, 999999999), false},
       {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999), false},
       {"files past 999,999", testing::ListingWithEmptyLines(1'000'000), true},
       {"fitting counts", Listing(2, 999999999), true},
