@@ -85,6 +85,13 @@ class FileSystem {
   ErrorNumber Create(const std::string& name, std::unique_ptr<RawFile>* file) {
     return Create(name, CreateOptions{}, file);
   }
+  /// True when something stands at `name`: a file (locked or not) or anything else.
+  virtual bool Exists(const std::string& name) {
+    std::unique_ptr<RawFile> file;
+    const ErrorNumber error = OpenRead(name, &file);
+    if (file) file->Close();
+    return error != kFileNotFound && error != kPathNotFound;
+  }
   /// Deletes a file that nobody holds locked.
   virtual ErrorNumber Delete(const std::string& name) = 0;
   /// Flushes `from` to disk and gives it the name `to` in one atomic step, replacing

@@ -138,10 +138,12 @@ void NoteStop(const RunStopped& stopped, RunOutcome& outcome) {
 }
 
 // The names and counts the outcome's line tells of, as the run leaves them.
-void NoteWhatWasDone(const Run& run, RunOutcome& outcome) {
+void NoteWhatWasDone(const Run& run, platform::FileSystem& files, RunOutcome& outcome) {
   outcome.error_reports = run.error_reports;
   outcome.config_name = run.config_name;
   outcome.menu_path = run.menu_path;
+  // Before the swap, what stands at the menu's name is the menu installed before the run.
+  outcome.menu_exists = !run.menu_path.empty() && files.Exists(run.menu_path);
   outcome.directories = run.directories;
   outcome.files = run.counters.total_files;
   outcome.bytes = run.counters.total_bytes;
@@ -174,7 +176,7 @@ RunOutcome RunKelvo(const std::vector<std::string>& arguments, Services& service
     if (stopped.reason == RunStopped::Reason::kUserShutdown) UserShutdown(run);
   }
   EndRun(run);
-  NoteWhatWasDone(run, outcome);
+  NoteWhatWasDone(run, services.files, outcome);
   outcome.ended = services.clock.Now();
   outcome.milliseconds = services.clock.SteadyMilliseconds() - started_ms;
   // An outcome that is not clean is a report: it reaches standard error also when quiet.

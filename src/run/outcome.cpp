@@ -29,7 +29,8 @@ std::string ErrorText(platform::ErrorNumber error) {
 
 // What became of the installed menu on a way out before the swap.
 std::string MenuKept(const RunOutcome& outcome) {
-  return outcome.menu_path.empty() ? "no menu written" : outcome.menu_path + " kept";
+  if (outcome.menu_path.empty()) return "no menu written";
+  return outcome.menu_exists ? outcome.menu_path + " kept" : "no menu was installed";
 }
 
 std::string Counts(const RunOutcome& outcome) {
@@ -52,7 +53,7 @@ std::string FinishedLine(const RunOutcome& outcome) {
       line += ": the new menu is " + menu + ".NEW; " + menu + " untouched";
       break;
     case MenuFate::kNotSwapped:
-      line += ": the new menu stays " + menu + ".NEW; " + menu + " kept";
+      line += ": the new menu stays " + menu + ".NEW; " + MenuKept(outcome);
       break;
   }
   return line + ", " + Counts(outcome);

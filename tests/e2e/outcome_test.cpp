@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"FatalError", [](ScratchBoard& b) { MakeBoard(b, "NODIR\\MENU.TXT,"); },
                     "--exit-status CONF001.CFG/M", 2,
                     "ended by error 76 (path not found) creating NODIR\\MENU.TXT.NEW: "
-                    "NODIR\\MENU.TXT kept; 0 listings missing, 0 errors reported; the default "
+                    "no menu was installed; 0 listings missing, 0 errors reported; the default "
                     "colours"},
         OutcomeCase{"EarlyFinish",
                     [](ScratchBoard& b) {

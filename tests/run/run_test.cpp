@@ -369,7 +369,22 @@ INSTANTIATE_TEST_SUITE_P(
                "ended by error 70 (permission denied, locked by another program) opening DIR1.LST: "
                "MENU.TXT kept"},
         WayOut{"Esc", [](auto&, auto& keyboard) { keyboard.escape_at = 12; }, 3,
-               "stopped by Esc: MENU.TXT kept"}),
+               "stopped by Esc: MENU.TXT kept"},
+        // Where no menu stood before the run, none is said to be kept.
+        WayOut{"EscWithNoMenuInstalled",
+               [](auto& files, auto& keyboard) {
+                 ASSERT_EQ(files.Delete("MENU.TXT"), 0);
+                 keyboard.escape_at = 12;
+               },
+               3, "stopped by Esc: no menu was installed"},
+        WayOut{"MenuNotRenamedWithNoMenuInstalled",
+               [](auto& files, auto&) {
+                 ASSERT_EQ(files.Delete("MENU.TXT"), 0);
+                 files.Fail(Op::kRename, "MENU.TXT", 75);
+               },
+               1,
+               "finished with 1 error reported: the new menu stays MENU.TXT.NEW; no menu was "
+               "installed, 2 directories, 5 files, 400 bytes"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
