@@ -132,6 +132,12 @@ platform::FileStamp Channels::StampOf(int channel) {
   return file ? file->Stamp() : platform::FileStamp{};
 }
 
+platform::FileOrigin Channels::OriginOf(int channel) {
+  const Slot* slot = OpenSlot(channel);
+  const platform::RawFile* file = slot ? slot->reader.file() : nullptr;
+  return file ? file->Origin() : platform::FileOrigin{};
+}
+
 StepOutcome Channels::AtEnd(int channel, bool* at_end) {
   // Nearly always the buffer already holds the next line: no step to take.
   if (Slot* slot = OpenSlot(channel); slot && slot->reader.HasBufferedLine()) {

@@ -125,6 +125,8 @@ class Channels {
   /// platform::FileSystem::ReadFolderOf), at a step boundary. Not a step of the error trap:
   /// a folder that cannot be read only gives no entries, with its error.
   StepOutcome ReadFolderOf(const std::string& name, std::vector<platform::FolderEntry>* entries);
+  /// What the file open for reading on `channel` was as it was opened; unknown when none is.
+  platform::FileOrigin OriginOf(int channel);
   /// Takes the step boundary without a file step: where a read of the channel would.
   StepOutcome AtStepBoundary();
 

@@ -1,6 +1,8 @@
 #include "platform/created_file_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +10,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kelvo::platform {
 namespace {
@@ -59,6 +63,46 @@ ErrorNumber RemoveLeftover(FileLayerState& state, const ResolvedName& target,
   return RemoveEntry(state, target, path, entry);
 }
 
+// True when the folder entry `entry` is a fresh name (see FreshEntry()); `*target` is the
+// entry it stands for, or empty for a long name whose tail was replaced by its mark.
+bool IsFreshEntry(std::string_view entry, std::string* target) {
+  const std::size_t affixes = kFreshPrefix.size() + kFreshSuffix.size();
+  if (entry.size() <= affixes || !entry.starts_with(kFreshPrefix) ||
+      !entry.ends_with(kFreshSuffix)) {
+    return false;
+  }
+  target->assign(entry.substr(kFreshPrefix.size(), entry.size() - affixes));
+  if (FreshEntry(*target) != entry) target->clear();
+  return true;
+}
+
+// True when another program holds the file at `path` locked: a live run that replaces it.
+bool HeldByAnother(const std::string& path) {
+  Descriptor fd(OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+  return fd.ok() && CheckUnlocked(fd.get()) == kLocked;
+}
+
+// Removes, once a run and folder, the fresh-name files that killed runs left in the folder
+// of `target`, whatever output they were for: all but those of live runs, which hold
+// either the fresh file or the file it replaces locked.
+void SweepLeftovers(FileLayerState& state, const ResolvedName& target) {
+  if (!state.swept.insert(target.dir).second) return;
+  DIR* folder = ::opendir(target.dir.c_str());
+  if (!folder) return;
+  std::vector<std::string> found;
+  std::string stands_for;
+  while (const dirent* item = ::readdir(folder)) {
+    if (IsFreshEntry(item->d_name, &stands_for) &&
+        (stands_for.empty() || !HeldByAnother(SiblingPath(target, stands_for)))) {
+      found.emplace_back(item->d_name);
+    }
+  }
+  ::closedir(folder);
+  for (const std::string& entry : found) {
+    (void)RemoveLeftover(state, target, SiblingPath(target, entry), entry);
+  }
+}
+
 // Opens the file that stands at `path` only to hold it locked against others until it is
 // replaced: for writing where allowed, so that range locks conflict too.
 ErrorNumber LockStanding(const std::string& path, Descriptor* guard) {
@@ -69,35 +113,71 @@ ErrorNumber LockStanding(const std::string& path, Descriptor* guard) {
   return guard->ok() ? CheckUnlocked(guard->get()) : kNoError;
 }
 
-// The permissions and owner the new file takes, or false for the defaults.
-bool ModeSource(FileLayerState& state, const CreateOptions& options, const struct stat* standing,
-                struct stat* source) {
-  ResolvedName from;
-  if (!options.mode_from.empty() && state.resolver.Resolve(options.mode_from, &from) == 0 &&
-      ::stat(from.path.c_str(), source) == 0 && S_ISREG(source->st_mode)) {
-    return true;
-  }
-  if (!standing) return false;
-  *source = *standing;
-  return true;
+// Every file is created readable by its owner only, whatever it becomes: nobody else can
+// open it before its content and mode are final.
+constexpr mode_t kCreatedMode = 0600;
+
+// The permissions a new file gets by default: those the process's umask leaves of 0666.
+// The umask is read once, before any thread of the run could create a file meanwhile.
+mode_t DefaultMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
 }
 
-// Gives the file open as `fd`, which `own` describes, the owner (where allowed) and
-// permissions of `source`.
-void TakeMode(int fd, const struct stat& own, const struct stat& source) {
-  if (own.st_uid != source.st_uid || own.st_gid != source.st_gid) {
-    // Only a privileged run may give a file away; a refusal leaves it ours.
-    (void)!::fchown(fd, source.st_uid, source.st_gid);
+// What the owner, group and permissions of a file that `info` describes are.
+FileOrigin OriginOf(const struct stat& info) {
+  FileOrigin origin;
+  origin.known = true;
+  origin.owner = static_cast<std::uint32_t>(info.st_uid);
+  origin.group = static_cast<std::uint32_t>(info.st_gid);
+  origin.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
+  return origin;
+}
+
+// The owner and permissions the new file takes (see CreateOptions), or an unknown origin
+// for the default permissions. A file named as the source is looked at through a
+// descriptor that no link led to.
+FileOrigin ModeSource(FileLayerState& state, const CreateOptions& options,
+                      const struct stat* standing) {
+  if (options.mode_of.known) return options.mode_of;
+  ResolvedName from;
+  if (!options.mode_from.empty() && state.resolver.Resolve(options.mode_from, &from) == 0) {
+    Descriptor source(OpenRetrying(from.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info;
+    if (source.ok() && ::fstat(source.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+      return OriginOf(info);
+    }
   }
-  if ((own.st_mode & 07777) != (source.st_mode & 0777)) ::fchmod(fd, source.st_mode & 0777);
+  return standing ? OriginOf(*standing) : FileOrigin{};
+}
+
+// Gives the file open as `fd`, made by this process with kCreatedMode, the owner (where
+// allowed) and permissions of `source`, or the default permissions.
+void TakeMode(int fd, const FileOrigin& source) {
+  const mode_t mode = source.known ? static_cast<mode_t>(source.permissions) : DefaultMode();
+  static const uid_t user = ::geteuid();
+  static const gid_t group = ::getegid();
+  if (source.known && (source.owner != user || source.group != group)) {
+    // Only a privileged run may give a file away; a refusal leaves it ours.
+    (void)!::fchown(fd, source.owner, source.group);
+  }
+  // A file system that keeps no modes (FAT) refuses; the file then stays its owner's only.
+  if (mode != kCreatedMode) (void)!::fchmod(fd, mode);
 }
 
 // A file being written, under a fresh name that takes the target's name at Close(), or
-// in place.
+// in place; it gets its final mode once its content is written.
 class CreatedFile final : public RawFile {
  public:
+  // `id` is unknown (nullopt) for a fresh file that `guard` keeps others from: nothing
+  // names it, so it needs no place among the open files.
   CreatedFile(std::shared_ptr<FileLayerState> state, ResolvedName target, std::string fresh_entry,
-              Descriptor fd, FileId id, Descriptor guard, FileId guard_id)
+              Descriptor fd, std::optional<FileId> id, Descriptor guard, FileId guard_id,
+              const FileOrigin& mode)
       : state_(std::move(state)),
         target_(std::move(target)),
         fresh_entry_(std::move(fresh_entry)),
@@ -105,8 +185,9 @@ class CreatedFile final : public RawFile {
         fd_(std::move(fd)),
         id_(id),
         guard_(std::move(guard)),
-        guard_id_(guard_id) {
-    state_->open.Add(id_);
+        guard_id_(guard_id),
+        mode_(mode) {
+    if (id_) state_->open.Add(*id_);
     if (guard_.ok()) state_->open.Add(guard_id_);
   }
   ~CreatedFile() override {
@@ -132,6 +213,7 @@ class CreatedFile final : public RawFile {
   ErrorNumber Close() override {
     if (!fd_.ok()) return kNoError;
     ErrorNumber error = failed_;
+    if (error == kNoError) TakeMode(fd_.get(), mode_);
     if (error == kNoError && Replacing()) error = TakeName();
     return Release(/*keep=*/error == kNoError || !Replacing(), error);
   }
@@ -168,7 +250,7 @@ class CreatedFile final : public RawFile {
   // Closes the file (removing it unless `keep`) and lets go of the locks.
   ErrorNumber Release(bool keep, ErrorNumber error = kNoError) {
     if (!keep) RemoveIfOurs();
-    state_->open.Remove(id_);
+    if (id_) state_->open.Remove(*id_);
     if (guard_.ok()) state_->open.Remove(guard_id_);
     const int close_error = fd_.Reset();
     guard_.Reset();
@@ -178,8 +260,11 @@ class CreatedFile final : public RawFile {
 
   // The fresh name is removed only while it is still this file.
   void RemoveIfOurs() {
+    struct stat mine;
+    if (!id_ && ::fstat(fd_.get(), &mine) != 0) return;
+    const FileId id = id_ ? *id_ : IdOf(mine);
     struct stat info;
-    if (::lstat(fresh_path_.c_str(), &info) == 0 && IdOf(info) == id_) {
+    if (::lstat(fresh_path_.c_str(), &info) == 0 && IdOf(info) == id) {
       RemoveEntry(*state_, target_, fresh_path_, fresh_entry_);
     }
   }
@@ -189,41 +274,52 @@ class CreatedFile final : public RawFile {
   std::string fresh_entry_;
   std::string fresh_path_;
   Descriptor fd_;
-  FileId id_;
+  std::optional<FileId> id_;
   Descriptor guard_;  // the file standing at the target's name, held locked until replaced
   FileId guard_id_;
+  FileOrigin mode_;  // the owner and permissions it takes; unknown for the default
   ErrorNumber failed_ = kNoError;
 };
 
-// Makes the fresh file at `path`, exclusively and never through a link, locked, and
-// checks that the name is still this file once the lock is ours. Something already at a
-// fresh name is the leftover of a killed run, removed first when `leftover_allowed`.
+// Makes the fresh file at `path`, exclusively, never through a link and readable by its
+// owner only. Something already at a fresh name is the leftover of a killed run, removed
+// first when `leftover_allowed`. Unless `guarded` (the file standing at the target's name
+// is held locked, so that another run writing the same output waits there and never
+// meets this one), the fresh file is locked, and `*id` is set once it is known to be still
+// at its name with the lock ours: another run could have removed it as a leftover before.
 ErrorNumber MakeFresh(FileLayerState& state, const ResolvedName& target, const std::string& path,
-                      const std::string& entry, bool leftover_allowed, Descriptor* fd,
-                      struct stat* mine) {
+                      const std::string& entry, bool leftover_allowed, bool guarded, Descriptor* fd,
+                      std::optional<FileId>* id) {
   const DirStamp before = state.resolver.BeforeChange(target.dir);
-  *fd = Descriptor(OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+  *fd = Descriptor(OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, kCreatedMode));
   if (!fd->ok() && errno == EEXIST && leftover_allowed) {
     if (ErrorNumber error = RemoveLeftover(state, target, path, entry)) return error;
-    return MakeFresh(state, target, path, entry, /*leftover_allowed=*/false, fd, mine);
+    return MakeFresh(state, target, path, entry, /*leftover_allowed=*/false, guarded, fd, id);
   }
   // Another run made the same fresh name just now: it is writing this output.
   if (!fd->ok()) return errno == EEXIST ? kLocked : ErrorFor(errno, target);
   state.resolver.NoteChange(before, target.dir, {}, entry);
-  struct stat there;
-  if (::fstat(fd->get(), mine) != 0) return FromErrno(errno);
-  const FileId id = IdOf(*mine);
-  ErrorNumber error = TakeLock(fd->get(), /*exclusive=*/true);
-  if (error == kNoError && (::lstat(path.c_str(), &there) != 0 || !(IdOf(there) == id))) {
-    error = kLocked;
+  if (guarded) return kNoError;
+  // A flock is what another run's look at a leftover meets; a file written in place is
+  // locked as any output is.
+  ErrorNumber error = TakeLock(fd->get(), /*exclusive=*/true, /*ranges=*/entry == target.entry);
+  struct stat mine;
+  if (::fstat(fd->get(), &mine) != 0) return FromErrno(errno);
+  // Removed meanwhile (its last link gone): whatever is at the name now is not ours.
+  if (error == kNoError && mine.st_nlink == 0) {
+    fd->Reset();
+    return kLocked;
   }
   if (error != kNoError) {
-    if (::lstat(path.c_str(), &there) == 0 && IdOf(there) == id) {
+    struct stat there;
+    if (::lstat(path.c_str(), &there) == 0 && IdOf(there) == IdOf(mine)) {
       RemoveEntry(state, target, path, entry);
     }
     fd->Reset();
+    return error;
   }
-  return error;
+  *id = IdOf(mine);
+  return kNoError;
 }
 
 }  // namespace
@@ -248,10 +344,10 @@ std::string FreshEntry(std::string_view entry) {
 
 ErrorNumber CreateFile(const std::shared_ptr<FileLayerState>& state, const ResolvedName& target,
                        const CreateOptions& options, std::unique_ptr<RawFile>* file) {
-  struct stat standing;
+  struct stat standing = target.info;
   bool regular = false;
   bool link = false;
-  if (::lstat(target.path.c_str(), &standing) == 0) {
+  if (target.looked || ::lstat(target.path.c_str(), &standing) == 0) {
     regular = S_ISREG(standing.st_mode);
     link = S_ISLNK(standing.st_mode);
     if (!regular && !link) return kAccessError;  // a folder, FIFO, socket or device
@@ -266,10 +362,10 @@ ErrorNumber CreateFile(const std::shared_ptr<FileLayerState>& state, const Resol
     if (ErrorNumber error = LockStanding(target.path, &guard)) return error;
     guard_id = IdOf(standing);
   }
-  struct stat source;
-  const bool take_mode = ModeSource(*state, options, regular ? &standing : nullptr, &source);
+  const FileOrigin mode = ModeSource(*state, options, regular ? &standing : nullptr);
 
   const bool whole = options.whole_when_closed;
+  if (whole) SweepLeftovers(*state, target);
   const std::string entry = whole ? FreshEntry(target.entry) : target.entry;
   const std::string path = SiblingPath(target, entry);
   if (!whole && (regular || link)) {
@@ -277,11 +373,13 @@ ErrorNumber CreateFile(const std::shared_ptr<FileLayerState>& state, const Resol
     guard.Reset();
   }
   Descriptor fd;
-  struct stat own;
-  if (ErrorNumber error = MakeFresh(*state, target, path, entry, whole, &fd, &own)) return error;
-  if (take_mode) TakeMode(fd.get(), own, source);
-  *file = std::make_unique<CreatedFile>(state, target, entry, std::move(fd), IdOf(own),
-                                        std::move(guard), guard_id);
+  std::optional<FileId> id;
+  if (ErrorNumber error =
+          MakeFresh(*state, target, path, entry, whole, whole && guard.ok(), &fd, &id)) {
+    return error;
+  }
+  *file = std::make_unique<CreatedFile>(state, target, entry, std::move(fd), id, std::move(guard),
+                                        guard_id, mode);
   return kNoError;
 }
 

@@ -87,13 +87,14 @@ ErrorNumber ErrorFor(int error, const ResolvedName& name) {
   return dir_there ? kFileNotFound : kPathNotFound;
 }
 
-ErrorNumber TakeLock(int fd, bool exclusive) {
+ErrorNumber TakeLock(int fd, bool exclusive, bool ranges) {
   int result;
   do {
     result = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result != 0 && errno == EWOULDBLOCK) return kLocked;
   if (result != 0 && !LocksUnsupported(errno)) return FromErrno(errno);
+  if (!ranges) return kNoError;
   struct flock range = {};
   range.l_type = exclusive ? F_WRLCK : F_RDLCK;
   range.l_whence = SEEK_SET;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +46,9 @@ ErrorNumber FromErrno(int error);
 ErrorNumber ErrorFor(int error, const ResolvedName& name);
 
 /// Takes both an flock and a whole-file range lock on `fd`, so that a holder of either
-/// kind conflicts (70). Exclusive needs `fd` open for writing, shared for reading.
-ErrorNumber TakeLock(int fd, bool exclusive);
+/// kind conflicts (70); the flock alone unless `ranges`. Exclusive needs `fd` open for
+/// writing, shared for reading.
+ErrorNumber TakeLock(int fd, bool exclusive, bool ranges = true);
 /// 70 when another holder has any lock on the file open as `fd` (open for any access);
 /// otherwise keeps an exclusive flock on it until `fd` is closed.
 ErrorNumber CheckUnlocked(int fd);
@@ -78,6 +80,8 @@ class OpenFileSet {
 struct FileLayerState {
   NameResolver resolver;
   OpenFileSet open;
+  /// The folders whose leftover fresh-name files have been looked for.
+  std::set<std::string> swept;
 };
 
 }  // namespace kelvo::platform

@@ -25,6 +25,15 @@ struct FileStamp {
   }
 };
 
+/// What a file opened for reading was as it was opened (from its descriptor, not its name):
+/// its owner and permissions, and whether the name it was opened by is a symbolic link.
+struct FileOrigin {
+  bool known = false;         ///< false where the host cannot tell
+  bool through_link = false;  ///< the name was a link (or was no longer the file opened)
+  std::uint32_t owner = 0, group = 0;
+  std::uint32_t permissions = 0;  ///< the permission bits, 0777 at most
+};
+
 /// One open file, read or written sequentially. Buffering is the caller's business.
 class RawFile {
  public:
@@ -40,6 +49,8 @@ class RawFile {
   virtual ErrorNumber Close() = 0;
   /// The file's stamp as it was when it was opened for reading; unknown by default.
   virtual FileStamp Stamp() const { return {}; }
+  /// What the file opened for reading was; unknown by default.
+  virtual FileOrigin Origin() const { return {}; }
 };
 
 /// One entry of a folder as it was read.
@@ -56,9 +67,13 @@ struct CreateOptions {
   /// holds the earlier file or the whole new one, never a part. False: whatever stands at
   /// the name (a link included) is removed, and a fresh file is written there in place.
   bool whole_when_closed = true;
-  /// A file whose permissions (and owner, where allowed) the new file takes; when empty
-  /// or not a regular file, those of the file it replaces; for a new name the default.
+  /// A file whose permissions (and owner, where allowed) the new file takes, looked at
+  /// through a descriptor and never through a link; when empty or not a regular file,
+  /// those of the file it replaces; for a new name the default.
   std::string mode_from;
+  /// When known, the permissions and owner the new file takes, ahead of `mode_from` (a
+  /// file open for reading tells them, as it was opened).
+  FileOrigin mode_of;
 };
 
 /// The file operations Kelvo needs, on names written in DOS form ("C:\WORK\KLV001.005").

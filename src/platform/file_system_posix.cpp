@@ -34,10 +34,16 @@ void SyncDirectory(const std::string& dir) {
 // A file open for reading.
 class ReadFile final : public RawFile {
  public:
-  // `info` describes the file as it was opened.
-  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, const struct stat& info)
+  // `info` describes the file as it was opened; `through_link` when its name was a link.
+  ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, const struct stat& info,
+           bool through_link)
       : state_(std::move(state)), fd_(std::move(fd)), id_(IdOf(info)), size_(info.st_size) {
     state_->open.Add(id_);
+    origin_.known = true;
+    origin_.through_link = through_link;
+    origin_.owner = static_cast<std::uint32_t>(info.st_uid);
+    origin_.group = static_cast<std::uint32_t>(info.st_gid);
+    origin_.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
     stamp_.known = true;
     stamp_.device = static_cast<std::uint64_t>(info.st_dev);
     stamp_.inode = static_cast<std::uint64_t>(info.st_ino);
@@ -71,6 +77,7 @@ class ReadFile final : public RawFile {
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
   FileStamp Stamp() const override { return stamp_; }
+  FileOrigin Origin() const override { return origin_; }
 
   ErrorNumber Close() override {
     if (!fd_.ok()) return kNoError;
@@ -86,6 +93,7 @@ class ReadFile final : public RawFile {
   off_t size_ = 0;
   off_t read_ = 0;  // bytes read so far
   FileStamp stamp_;
+  FileOrigin origin_;
 };
 
 class PosixFileSystem final : public FileSystem {
@@ -112,11 +120,15 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
   ResolvedName target;
   if (ErrorNumber error = resolver_.AsWritten(name, &target)) return error;
   struct stat info;
-  bool looked = ::stat(target.path.c_str(), &info) == 0;
+  bool looked = ::lstat(target.path.c_str(), &info) == 0;
   if (!looked) {
     if (ErrorNumber error = resolver_.Resolve(name, &target)) return error;
-    looked = ::stat(target.path.c_str(), &info) == 0;
+    looked = ::lstat(target.path.c_str(), &info) == 0;
   }
+  // A link is read where it leads, but its file is not one of the folder's own.
+  bool through_link = looked && S_ISLNK(info.st_mode);
+  if (through_link) looked = ::stat(target.path.c_str(), &info) == 0;
+  const FileId named = IdOf(info);
   // Only regular files are read: a device or FIFO could block the run or never end, and
   // opening some devices does something. The check is repeated on what was opened.
   if (looked && !S_ISREG(info.st_mode)) return kAccessError;
@@ -126,10 +138,12 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
   if (!fd.ok()) return ErrorFor(errno, target);
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
   if (!S_ISREG(info.st_mode)) return kAccessError;
+  // The name that was looked at is no longer what was opened: not trusted as the folder's.
+  if (!looked || !(IdOf(info) == named)) through_link = true;
   // Our own lock would be waited for in vain.
   if (state_->open.Contains(IdOf(info))) return kFileAlreadyOpen;
   if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<ReadFile>(state_, std::move(fd), info);
+  *file = std::make_unique<ReadFile>(state_, std::move(fd), info, through_link);
   return kNoError;
 }
 

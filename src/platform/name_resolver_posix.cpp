@@ -96,8 +96,20 @@ ErrorNumber NameResolver::Resolve(const std::string& dos_name, ResolvedName* out
   std::string dir_text;
   std::string entry;
   if (ErrorNumber error = SplitName(dos_name, &dir_text, &entry)) return error;
-  const std::string dir = ResolveDirectory(dir_text);
   out->found = false;
+  out->looked = false;
+  // Nearly every name is there as written: one look tells, and tells what is there.
+  if (!entry.empty() && entry != "." && entry != "..") {
+    const std::string path = JoinPath(dir_text, entry);
+    if (::lstat(path.c_str(), &out->info) == 0) {
+      out->found = out->looked = true;
+      out->path = path;
+      out->dir = OsDir(dir_text);
+      out->entry = entry;
+      return 0;
+    }
+  }
+  const std::string dir = ResolveDirectory(dir_text);
   if (!entry.empty()) {
     std::string real;
     out->found = FindEntry(dir, entry, &real);
@@ -168,6 +180,7 @@ const NameResolver::Index* NameResolver::CurrentIndex(const std::string& dir) {
   index.stamp = DirStamp{};
   DIR* stream = ::opendir(OsDir(dir).c_str());
   if (!stream) return nullptr;
+  indexed_dirs_.insert(OsDir(dir));
   while (const dirent* item = ::readdir(stream)) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
@@ -179,7 +192,7 @@ const NameResolver::Index* NameResolver::CurrentIndex(const std::string& dir) {
 }
 
 DirStamp NameResolver::BeforeChange(const std::string& dir) const {
-  return indexes_.empty() ? DirStamp{} : Stamp(dir);
+  return indexed_dirs_.count(dir) == 0 ? DirStamp{} : Stamp(dir);
 }
 
 void NameResolver::NoteChange(const DirStamp& before, const std::string& dir,

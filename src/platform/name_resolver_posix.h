@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,10 +19,12 @@ namespace kelvo::platform {
 
 /// A DOS-form name resolved to a host path.
 struct ResolvedName {
-  std::string path;    ///< What to hand to the OS.
-  std::string dir;     ///< Host path of the directory it is in ("." for the current one).
-  std::string entry;   ///< The last component, as found on disk or else as written.
-  bool found = false;  ///< True when an entry of that name (in some case) was there.
+  std::string path;     ///< What to hand to the OS.
+  std::string dir;      ///< Host path of the directory it is in ("." for the current one).
+  std::string entry;    ///< The last component, as found on disk or else as written.
+  bool found = false;   ///< True when an entry of that name (in some case) was there.
+  bool looked = false;  ///< True when `info` holds the lstat of `path` made while resolving.
+  struct stat info {};
 };
 
 /// A directory's identity and the change times that tell whether its index is current.
@@ -52,7 +55,7 @@ class NameResolver {
   /// when every component is there as written (`found` is set). 64 as for Resolve().
   ErrorNumber AsWritten(const std::string& dos_name, ResolvedName* out) const;
   /// The stamp of directory `dir` to pass to NoteChange() after changing it (invalid,
-  /// and free, while no directory has an index).
+  /// and free, while `dir` has no index).
   DirStamp BeforeChange(const std::string& dir) const;
   /// Records that we removed `removed` from and/or added `added` to `dir` (empty means
   /// none), `before` being the directory's stamp taken just before the change. An
@@ -79,6 +82,8 @@ class NameResolver {
 
   /// Indexes by directory identity, so that any spelling of a directory shares one.
   std::map<std::pair<dev_t, ino_t>, Index> indexes_;
+  /// The directories, as spelled, that an index was made for: only their changes are noted.
+  std::set<std::string> indexed_dirs_;
 };
 
 /// Joins a directory path and an entry name ("" is the current directory).

@@ -12,12 +12,20 @@ namespace kelvo::run {
 namespace {
 
 // Copies `listing_name` on channel 4 to `backup_name` on channel 3: the first step that
-// failed, if any.
+// failed, if any. The copy takes the owner and permissions of the listing as it was
+// opened. A listing that is not a file of its own folder (its name a link) is never
+// copied: its uploader may not be allowed to read what it leads to, and the copy would be
+// theirs to read.
 control::StepResult CopyListing(Run& run, const std::string& listing_name,
                                 const std::string& backup_name) {
   control::Channels& files = run.files;
+  const platform::FileOrigin origin = files.OriginOf(control::kListingChannel);
+  if (origin.through_link) {
+    return Checked(run, files.Fail(platform::kAccessError, {"backing up", listing_name}));
+  }
   platform::CreateOptions like_listing;
   like_listing.mode_from = listing_name;
+  like_listing.mode_of = origin;
   if (const control::StepResult created =
           Checked(run, files.Create(control::kBackupChannel, backup_name, like_listing));
       created.failed()) {

@@ -209,6 +209,27 @@ TEST(WholeOutputsTest, PlantedLinksAreReplacedTheirTargetsUntouchedAndModesKept)
   EXPECT_EQ(ModeOf(board.dir() / "work/KLV001.001"), 0640u);
 }
 
+// An uploader's listing that is a link to a file they cannot reach (in a folder only its
+// owner enters) is counted, but never copied to a backup beside the link.
+TEST(WholeOutputsTest, AListingThatIsALinkIsCountedButNotBackedUp) {
+  ScratchBoard board;
+  board.Write("CONF001.CFG", "Link Board\r\nMENU.TXT,\r\n1,lists\\A.LST,First\r\n");
+  const fs::path closed = board.dir().parent_path() / "closed";
+  WriteFile(closed / "secret.lst", testing::Listing(3, 100));
+  ASSERT_EQ(::chmod(closed.c_str(), 0700), 0);
+  fs::create_directories(board.dir() / "lists");
+  fs::create_symlink(closed / "secret.lst", board.dir() / "lists/A.LST");
+
+  ASSERT_EQ(board.Run("CONF001.CFG/B"), 0);
+  EXPECT_FALSE(fs::exists(board.dir() / "lists/A.LST.BAK"));
+  EXPECT_NE(board.output().find("A.LST.BAK ON BACKUP 75"), std::string::npos) << board.output();
+  EXPECT_NE(board.output().find("finished with 1 error reported"), std::string::npos)
+      << board.output();
+  EXPECT_NE(board.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos)
+      << board.Read("MENU.TXT");
+  EXPECT_EQ(std::distance(fs::directory_iterator(board.dir() / "lists"), {}), 1);
+}
+
 TEST(WholeOutputsTest, ListingsThatAreNoFilesAreMissingAndTheRunEnds) {
   ScratchBoard board;
   board.Write("CONF001.CFG",

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -143,6 +144,29 @@ TEST_F(FileSystemCreateTest, ALeftoverOfAKilledRunIsRemovedUnlessALiveRunHoldsIt
   EXPECT_EQ(dir_.List("hdr"), std::vector<std::string>{"KLV001.001"});
 }
 
+// The first output written to a folder clears it of every leftover of killed runs, for
+// whatever output; a live run's fresh file, or one whose output a live run holds, stays.
+TEST_F(FileSystemCreateTest, WritingToAFolderRemovesItsLeftoversButNotALiveRunsFiles) {
+  const std::string killed_backup = "hdr/" + FreshEntry("D40.LST.BAK");
+  const std::string killed_link = "hdr/" + FreshEntry("KLV001.008");
+  const std::string live_fresh = "hdr/" + FreshEntry("KLV001.009");
+  const std::string live_output = "hdr/" + FreshEntry("KLV001.010");
+  for (const std::string& name : {killed_backup, live_fresh, live_output}) dir_.Write(name, "x");
+  ASSERT_EQ(::symlink("../outside/secret", killed_link.c_str()), 0);
+  dir_.Write("hdr/KLV001.010", "a header that a live run replaces");
+  dir_.Write("hdr/.profile", "not ours");
+  LockHolder writing(dir_.Path(live_fresh), LockKind::kFlockExclusive);
+  LockHolder replacing(dir_.Path("hdr/KLV001.010"), LockKind::kFlockExclusive);
+  ASSERT_TRUE(writing.held() && replacing.held());
+
+  EXPECT_EQ(WriteAll("HDR\\KLV001.001", "new"), 0);
+  std::vector<std::string> left = dir_.List("hdr");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".KLV001.009.kelvo-new", ".KLV001.010.kelvo-new",
+                                            ".profile", "KLV001.001", "KLV001.010"}));
+  EXPECT_EQ(dir_.Read("outside/secret"), "secret");
+}
+
 TEST_F(FileSystemCreateTest, ANewFileTakesTheModeOfWhatItReplacesOrOfItsModeSource) {
   dir_.Write("lists/A.LST", "listing");
   ASSERT_EQ(::chmod("lists/A.LST", 0640), 0);
@@ -157,18 +181,56 @@ TEST_F(FileSystemCreateTest, ANewFileTakesTheModeOfWhatItReplacesOrOfItsModeSour
   in_place_like_menu.mode_from = "MENU.TXT";
   CreateOptions missing_source;
   missing_source.mode_from = "LISTS\\NONE.LST";
+  // The mode of a file as it was opened wins over what its name holds by now.
+  CreateOptions as_opened = like_listing;
+  as_opened.mode_of = {true, false, ::geteuid(), ::getegid(), 0604};
 
   EXPECT_EQ(WriteAll("HDR\\KLV001.001", "replaced"), 0);
   EXPECT_EQ(WriteAll("HDR\\KLV001.002", "new"), 0);
   EXPECT_EQ(WriteAll("LISTS\\A.LST.BAK", "backup", like_listing), 0);
   EXPECT_EQ(WriteAll("MENU.TXT.NEW", "menu", in_place_like_menu), 0);
   EXPECT_EQ(WriteAll("HDR\\KLV001.003", "new", missing_source), 0);
+  EXPECT_EQ(WriteAll("LISTS\\B.LST.BAK", "backup", as_opened), 0);
   ::umask(mask);
   EXPECT_EQ(ModeOf("hdr/KLV001.001"), 0600u);
   EXPECT_EQ(ModeOf("hdr/KLV001.002"), 0644u);
   EXPECT_EQ(ModeOf("lists/A.LST.BAK"), 0640u);
   EXPECT_EQ(ModeOf("MENU.TXT.NEW"), 0604u);
   EXPECT_EQ(ModeOf("hdr/KLV001.003"), 0644u);
+  EXPECT_EQ(ModeOf("lists/B.LST.BAK"), 0604u);
+}
+
+// Until its content is written a new file is its owner's alone, whatever mode it takes
+// then: nobody who opens it meanwhile reads what it is given.
+TEST_F(FileSystemCreateTest, AFileBeingWrittenIsItsOwnersOnlyUntilItIsClosed) {
+  ASSERT_EQ(::chmod("hdr/KLV001.001", 0644), 0);
+  CreateOptions readable;
+  readable.mode_of = {true, false, ::geteuid(), ::getegid(), 0644};
+  CreateOptions in_place = readable;
+  in_place.whole_when_closed = false;
+  struct Case {
+    const char* name;
+    const char* path;
+    CreateOptions options;
+  };
+  for (const Case& c : {Case{"HDR\\KLV001.001", "hdr/KLV001.001", {}},
+                        Case{"HDR\\A.LST.BAK", "hdr/A.LST.BAK", readable},
+                        Case{"HDR\\MENU.NEW", "hdr/MENU.NEW", in_place}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = dir_.List("hdr");
+    std::unique_ptr<RawFile> file;
+    ASSERT_EQ(files_->Create(c.name, c.options, &file), 0);
+    ASSERT_EQ(file->Write("content", 7), 0);
+    int made = 0;
+    for (const std::string& entry : dir_.List("hdr")) {
+      if (std::find(before.begin(), before.end(), entry) != before.end()) continue;
+      EXPECT_EQ(ModeOf("hdr/" + entry), 0600u) << entry;
+      ++made;
+    }
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(file->Close(), 0);
+    EXPECT_EQ(ModeOf(c.path), 0644u);
+  }
 }
 
 TEST_F(FileSystemCreateTest, OnlyRegularFilesAreReadAndNoFifoIsCreatedOver) {
