@@ -35,9 +35,9 @@ struct RunOutcome {
   std::string step;                       ///< kFatalError: "creating HDR\KLV001.001"
   platform::StopCause stop_cause = platform::StopCause::kEscape;  ///< kStopped
   std::string config_name;
-  std::string menu_path;  ///< empty until the configuration's second line named it
+  std::string menu_path;     ///< empty until the configuration's second line named it
   bool menu_exists = false;  ///< a menu stands at menu_path as the run ends
-  int directories = 0;    ///< directory lines handled
+  int directories = 0;       ///< directory lines handled
   double files = 0, bytes = 0;
   int missing_listings = 0;       ///< listings that could not be opened
   std::string colour_file;        ///< the colour file read; empty for the defaults
