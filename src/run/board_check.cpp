@@ -1,17 +1,22 @@
 #include "run/board_check.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/colour_checks.h"
 #include "config/config_checks.h"
 #include "control/error_trap.h"
 #include "control/line_reader.h"
+#include "listing/disk_sizes.h"
+#include "listing/file_line.h"
 #include "listing/header_text.h"
 #include "platform/error_meaning.h"
 #include "platform/file_system.h"
 #include "run/command_line.h"
+#include "run/sizes_from_disk.h"
 #include "text/upper_case.h"
 #include "text/utf8_to_cp437.h"
 
@@ -135,7 +140,6 @@ class BoardCheck {
     const std::string& listing = dir_.listing_name;
     std::unique_ptr<platform::RawFile> file;
     const platform::ErrorNumber opened = files_.OpenRead(listing, &file);
-    if (file) (void)file->Close();
     Add(config::ListingFinding(line, listing, opened, EndsRun(opened) && opened != 70));
     // A backup is written beside each listing that is there, of a directory above 0.
     if (opened == platform::kNoError && command_.options.backup_listings && dir_.dir_number > 0) {
@@ -143,8 +147,58 @@ class BoardCheck {
       const platform::ErrorNumber error = files_.CheckCreatable(backup);
       Add(config::FolderFinding(line, "the backup", backup, error, EndsRun(error)));
     }
+    if (file && options_.choices.sizes_from_disk) CheckSizesFromDisk(line, listing, file);
+    if (file) (void)file->Close();
     if (dir_.dir_number != 0 && !command_.options.menu_only) CheckHeaderFolder(second);
   }
+
+  // With "--sizes-from-disk", what a run would log of listing `listing`, open as `file`:
+  // the names its folder lacks, with the lines that name them, and a folder that cannot be
+  // read (told once, at the directory `line` of its first listing).
+  void CheckSizesFromDisk(const LineAt& line, const std::string& listing,
+                          std::unique_ptr<platform::RawFile>& file) {
+    auto [folder, read] = folders_.try_emplace(FolderKey(listing));
+    if (read) {
+      std::vector<platform::FolderEntry> entries;
+      if (const platform::ErrorNumber error = files_.ReadFolderOf(listing, &entries)) {
+        Add(line.Found(Severity::kWarning, "the folder of " + listing + " cannot be read, " +
+                                               Meaning(error) +
+                                               ": the files it names count 0 bytes"));
+      } else {
+        folder->second.emplace(std::move(entries));
+      }
+    }
+    if (!folder->second) return;
+    NoShows shows;
+    listing::MissingFiles missing;
+    listing::DiskSizedCount count;
+    count.sink = &shows;
+    count.folder = &*folder->second;
+    count.missing = &missing;
+    control::LineReader reader(64 * 1024);
+    reader.Attach(std::move(file));
+    bool at_end = false;
+    std::string_view head;
+    std::size_t length = 0;
+    while (reader.AtEnd(&at_end) == platform::kNoError && !at_end &&
+           reader.ReadLineHead(listing::kFileLineHead, &head, &length) == platform::kNoError) {
+      count(head, length);
+    }
+    file = reader.Detach();
+    for (const listing::MissingFiles::Named& named : missing.named) {
+      Add({Severity::kWarning, listing, static_cast<int>(named.line), MissingFileText(named), ""});
+    }
+    if (missing.more_lines > 0) {
+      Add({Severity::kWarning, listing, 0,
+           std::to_string(missing.more_lines) + " more lines name files not in its folder", ""});
+    }
+  }
+
+  // A dry run shows no counts.
+  class NoShows : public listing::CountSink {
+   public:
+    listing::SteadyCounts Show(double, double) override { return listing::kNoSteadyCounts; }
+  };
 
   // The header files' folder is looked at once, at the first directory that has one, and
   // told of at line 2, which names it.
@@ -187,6 +241,7 @@ class BoardCheck {
   config::HeaderPaths paths_;
   config::DirectoryLine dir_;
   bool header_folder_checked_ = false;
+  std::map<std::string, std::optional<listing::FolderSizes>> folders_;  // by FolderKey()
   std::vector<Finding> findings_;
 };
 

@@ -15,16 +15,6 @@
 namespace kelvo::run {
 namespace {
 
-// The folder part of a listing's name, by which its folder is kept: up to its last "\",
-// "/" or drive colon, in capitals, with "\" for "/".
-std::string FolderKey(std::string_view listing_name) {
-  const std::size_t end = listing_name.find_last_of("\\/:");
-  std::string key = text::UpperCase(
-      end == std::string_view::npos ? std::string_view() : listing_name.substr(0, end + 1));
-  std::replace(key.begin(), key.end(), '/', '\\');
-  return key;
-}
-
 // The folder of `listing_name`, read now if no listing in it was counted before; nullptr
 // when it cannot be read, which is logged once.
 const listing::FolderSizes* FolderOf(Run& run, const std::string& listing_name) {
@@ -48,10 +38,7 @@ const listing::FolderSizes* FolderOf(Run& run, const std::string& listing_name) 
 
 void LogMissing(Run& run, const std::string& listing_name, const listing::MissingFiles& missing) {
   for (const listing::MissingFiles::Named& file : missing.named) {
-    run.display.Log(output::LogFileLine(
-        listing_name, file.line,
-        file.name + (file.there ? " is no regular file" : " is not in the listing's folder") +
-            ": counted as 0 bytes"));
+    run.display.Log(output::LogFileLine(listing_name, file.line, MissingFileText(file)));
   }
   if (missing.more_lines > 0) {
     run.display.Log(listing_name + ": " +
@@ -62,6 +49,19 @@ void LogMissing(Run& run, const std::string& listing_name, const listing::Missin
 }
 
 }  // namespace
+
+std::string FolderKey(std::string_view listing_name) {
+  const std::size_t end = listing_name.find_last_of("\\/:");
+  std::string key = text::UpperCase(
+      end == std::string_view::npos ? std::string_view() : listing_name.substr(0, end + 1));
+  std::replace(key.begin(), key.end(), '/', '\\');
+  return key;
+}
+
+std::string MissingFileText(const listing::MissingFiles::Named& file) {
+  return file.name + (file.there ? " is no regular file" : " is not in the listing's folder") +
+         ": counted as 0 bytes";
+}
 
 CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
                                     listing::CountSink& shown) {

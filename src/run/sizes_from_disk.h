@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "control/channels.h"
 #include "listing/counters.h"
+#include "listing/disk_sizes.h"
 #include "run/run.h"
 
 namespace kelvo::run {
@@ -15,6 +17,13 @@ struct CountedLines {
   control::StepResult read;
   bool searching = false;
 };
+
+/// The folder part of a listing's name, by which a run keeps the folders it has read: up
+/// to its last "\", "/" or drive colon, in capitals, with "\" for "/".
+std::string FolderKey(std::string_view listing_name);
+
+/// What a listing's missing file says in the log and in the dry run.
+std::string MissingFileText(const listing::MissingFiles::Named& file);
 
 /// Counts the listing open on the listing channel, `listing_name`, taking the sizes of the
 /// file lines that give none from the files they name in the listing's folder (see

@@ -196,6 +196,29 @@ TEST(BoardCheckTest, WithUtf8TheUtf8TextIsNoFinding) {
   EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
 }
 
+// With sizes from disk, the names a listing gives that its folder lacks are warnings.
+TEST(BoardCheckTest, WithSizesFromDiskTheFilesAListingNamesAndItsFolderLacksAreNamed) {
+  CheckFiles files;
+  files.files["CONF001.CFG"] = kHead + "1,AREA\\FILES.BBS,Area\r\n2,AREA\\MORE.BBS,More\r\n";
+  files.files["AREA\\FILES.BBS"] = "GAME.ZIP     here\r\nGONE.ZIP     not here\r\n";
+  files.files["AREA\\MORE.BBS"] = "GONE.ZIP     named again\r\n";
+  files.files["AREA\\game.zip"] = "12345";
+  ProgramOptions options;
+  options.dos_tail = {"CONF001.CFG"};
+  options.choices.sizes_from_disk = true;
+  std::vector<std::string> lines;
+  for (const config::Finding& finding : CheckBoard(options, files)) {
+    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "AREA\\FILES.BBS:2: warning: GONE.ZIP is not in the listing's folder: "
+                       "counted as 0 bytes",
+                       "AREA\\MORE.BBS:1: warning: GONE.ZIP is not in the listing's folder: "
+                       "counted as 0 bytes"}));
+  options.choices.sizes_from_disk = false;
+  EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
+}
+
 TEST(BoardCheckTest, EndsAtOnceWithoutAConfigurationToRead) {
   CheckFiles files;
   ProgramOptions options;
