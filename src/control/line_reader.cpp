@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -155,7 +156,9 @@ void LineReader::HeadSink::Append(const char* data, std::size_t size) {
   const std::size_t kept = std::min(size, keep_ - std::min(keep_, size_));
   std::memcpy(head_ + size_, data, kept);
   size_ += kept;
-  length_ += size;
+  // A line longer than a size_t counts (4 GiB where it has 32 bits) stays at the largest
+  // length, so that it is never taken for an empty or a short line.
+  length_ = size > SIZE_MAX - length_ ? SIZE_MAX : length_ + size;
 }
 
 bool LineReader::HasBufferedLine() {

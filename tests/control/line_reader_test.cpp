@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +192,42 @@ TEST(LineReaderTest, AHugeLineIsDeliveredInPiecesOfTheBufferSize) {
   EXPECT_EQ(reader.ReadLine(sink), 0);
   EXPECT_EQ(sink.total, 1u << 20);
   EXPECT_LE(sink.largest, 1024u);
+}
+
+// A line of `length` bytes "x" and then the line "A", made as they are read.
+class LongLineFile : public platform::RawFile {
+ public:
+  explicit LongLineFile(std::uint64_t length) : length_(length) {}
+  platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+    *got = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, length_ + 4 - at_));
+    const auto filler =
+        static_cast<std::size_t>(std::min<std::uint64_t>(*got, length_ - std::min(at_, length_)));
+    std::memset(buffer, 'x', filler);
+    for (std::size_t i = filler; i < *got; ++i) buffer[i] = "\r\nA\n"[at_ + i - length_];
+    at_ += *got;
+    return 0;
+  }
+  platform::ErrorNumber Write(const char*, std::size_t) override { return 54; }
+  platform::ErrorNumber Close() override { return 0; }
+
+ private:
+  std::uint64_t length_, at_ = 0;
+};
+
+// A line of 2^32 bytes does not take a length that wraps to 0 (an empty line) where a
+// size_t has 32 bits: it stays at the largest length there is, past every short line.
+TEST(LineReaderTest, ALineOf4GiBKeepsALengthPastEveryShortLine) {
+  const std::uint64_t length = std::uint64_t{1} << 32;
+  LineReader reader;
+  reader.Attach(std::make_unique<LongLineFile>(length));
+  std::string_view head;
+  std::size_t got = 0;
+  ASSERT_EQ(reader.ReadLineHead(21, &head, &got), 0);
+  EXPECT_EQ(head, std::string(21, 'x'));
+  EXPECT_EQ(got, std::min<std::uint64_t>(length, SIZE_MAX));
+  ASSERT_EQ(reader.ReadLineHead(21, &head, &got), 0);
+  EXPECT_EQ(head, "A");
+  EXPECT_EQ(got, 1u);
 }
 
 }  // namespace
