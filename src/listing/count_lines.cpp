@@ -282,8 +282,17 @@ KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std:
 }
 #endif
 
+#if defined(KELVO_LINE_MASKS_NEON)
+std::size_t TakeNeon(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
+  return TakeLinesOf<text::ClassifyNeon>(count, data, at, end);
+}
+#endif
+
 // The fastest kind at or below `kind` that this processor has.
 TakeFunction Choose(std::string_view kind) {
+#if defined(KELVO_LINE_MASKS_NEON)
+  if (kind == "neon") return TakeNeon;
+#endif
 #if defined(KELVO_LINE_MASKS_X86)
   if (kind == "avx2" && text::HasAvx2Code()) return TakeAvx2;
   if (kind == "avx2" || kind == "sse2") return TakeSse2;
@@ -294,7 +303,7 @@ TakeFunction Choose(std::string_view kind) {
 }  // namespace
 
 std::size_t ListingCount::TakeLines(const char* data, std::size_t at, std::size_t end) {
-  static const TakeFunction chosen = Choose("avx2");
+  static const TakeFunction chosen = Choose(text::kFastestLineMasks);
   return chosen(*this, data, at, end);
 }
 

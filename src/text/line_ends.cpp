@@ -60,10 +60,21 @@ KELVO_AVX2_CODE std::size_t MapAvx2(const char* data, std::size_t size, bool aft
 
 #endif
 
+#if defined(KELVO_LINE_MASKS_NEON)
+
+std::size_t MapNeon(const char* data, std::size_t size, bool after_cr, std::uint64_t* map) {
+  return MapBlocks<ClassifyNeon>(data, size, after_cr, map);
+}
+
+#endif
+
 using MapFunction = std::size_t (*)(const char*, std::size_t, bool, std::uint64_t*);
 
 // The fastest kind at or below `kind` that this processor has.
 MapFunction Choose(std::string_view kind) {
+#if defined(KELVO_LINE_MASKS_NEON)
+  if (kind == "neon") return MapNeon;
+#endif
 #if defined(KELVO_LINE_MASKS_X86)
   if (kind == "avx2" && HasAvx2Code()) return MapAvx2;
   if (kind == "avx2" || kind == "sse2") return MapSse2;
@@ -72,7 +83,7 @@ MapFunction Choose(std::string_view kind) {
 }
 
 MapFunction Chosen() {
-  static const MapFunction chosen = Choose("avx2");
+  static const MapFunction chosen = Choose(kFastestLineMasks);
   return chosen;
 }
 
@@ -83,6 +94,9 @@ std::size_t MapLineEnds(const char* data, std::size_t size, bool after_cr, std::
 }
 
 const char* LineEndScanKind() {
+#if defined(KELVO_LINE_MASKS_NEON)
+  if (Chosen() == MapNeon) return "neon";
+#endif
 #if defined(KELVO_LINE_MASKS_X86)
   if (Chosen() == MapAvx2) return "avx2";
   if (Chosen() == MapSse2) return "sse2";

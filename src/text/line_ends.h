@@ -25,11 +25,13 @@ constexpr std::size_t LineMapWords(std::size_t size) {
 /// LineMapWords(size) words; the bits past `size` are 0.
 std::size_t MapLineEnds(const char* data, std::size_t size, bool after_cr, std::uint64_t* map);
 
-/// The instruction set MapLineEnds uses on this processor: "avx2", "sse2" or "plain".
+/// The instruction set MapLineEnds uses on this processor: "avx2", "sse2", "neon" or
+/// "plain".
 const char* LineEndScanKind();
 
-/// MapLineEnds with the instruction set chosen by `kind` ("avx2", "sse2", "plain"); a kind
-/// the processor lacks falls back to the next one. For tests, so each kind is checked.
+/// MapLineEnds with the instruction set chosen by `kind` ("avx2", "sse2", "neon", "plain");
+/// a kind the processor lacks falls back to the next one ("neon" to "plain"). For tests, so
+/// each kind is checked.
 std::size_t MapLineEndsWith(const char* kind, const char* data, std::size_t size, bool after_cr,
                             std::uint64_t* map);
 

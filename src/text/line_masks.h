@@ -6,9 +6,10 @@
 #include "text/line_ends.h"
 
 // The processor's vector instructions: SSE2 is part of every x86-64 processor, AVX2 is
-// chosen at run time where the processor has it. This header is the one place that knows
-// them: a loop over a buffer takes one of the classifiers below as a template argument,
-// and each instruction set's copy of the loop is made where the classifier is inlined.
+// chosen at run time where the processor has it, and NEON on 64-bit ARM where CMake chose
+// it (line_masks_neon.h). This header is the one place that knows them: a loop over a
+// buffer takes one of the classifiers below as a template argument, and each instruction
+// set's copy of the loop is made where the classifier is inlined.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KELVO_LINE_MASKS_X86 1
 #include <immintrin.h>
@@ -97,4 +98,16 @@ inline bool HasAvx2Code() {
 
 #endif
 
+/// The kind of the fastest classifier this build has for every processor it runs on:
+/// "neon" where CMake chose it, else "avx2" (which falls back to what the processor has).
+#if defined(KELVO_LINE_MASKS_NEON)
+inline constexpr const char* kFastestLineMasks = "neon";
+#else
+inline constexpr const char* kFastestLineMasks = "avx2";
+#endif
+
 }  // namespace kelvo::text
+
+#if defined(KELVO_LINE_MASKS_NEON)
+#include "text/line_masks_neon.h"
+#endif

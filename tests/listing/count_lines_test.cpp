@@ -211,7 +211,7 @@ TEST(CountLinesTest, CountsAndShowsAsLineByLineAtEveryBufferSize) {
     const Counted expected = CountOneByOne(bytes, steady);
     const std::size_t buffer = buffers[round % std::size(buffers)];
     const std::size_t chunk = round % 3 == 0 ? 1 + random() % buffer : buffer;
-    for (const char* kind : {"plain", "sse2", "avx2"}) {
+    for (const char* kind : {"plain", "sse2", "avx2", "neon"}) {
       ASSERT_EQ(CountInBuffers(kind, bytes, buffer, chunk, steady), expected)
           << kind << ", round " << round << ", buffer " << buffer << ", chunk " << chunk;
     }

@@ -45,7 +45,7 @@ Map ScannedEnds(const char* kind, const std::string& data, bool after_cr) {
   return map;
 }
 
-constexpr const char* kKinds[] = {"plain", "sse2", "avx2"};
+constexpr const char* kKinds[] = {"plain", "sse2", "avx2", "neon"};
 
 void ExpectSameAsReference(const std::string& data, bool after_cr) {
   const Map expected = ReferenceEnds(data, after_cr);
@@ -99,7 +99,10 @@ TEST(LineEndsTest, AgreesWithThePlainSplitterOnRandomBytes) {
 
 TEST(LineEndsTest, TheChosenKindIsOneOfTheKinds) {
   const std::string kind = LineEndScanKind();
-  EXPECT_TRUE(kind == "avx2" || kind == "sse2" || kind == "plain") << kind;
+  EXPECT_TRUE(kind == "avx2" || kind == "sse2" || kind == "neon" || kind == "plain") << kind;
+#if defined(KELVO_LINE_MASKS_NEON)
+  EXPECT_EQ(kind, "neon");  // the build chose it, and every processor of its kind has it
+#endif
   const std::string data = "A\r\nB\nC\rD\x1a\n";
   std::uint64_t word = 0;
   EXPECT_EQ(MapLineEnds(data.data(), data.size(), false, &word), 8u);
