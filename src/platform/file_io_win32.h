@@ -58,6 +58,9 @@ bool NarrowName(const std::wstring& wide, std::string* name);
 /// The full path of `name`, with its letters upper-cased, to compare names by.
 std::wstring NameKey(const std::wstring& name);
 
+/// The sharing of an open that lets every other open read, write, rename or delete the file.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 /// CreateFileW for sequential reading or writing.
 HANDLE OpenFile(const std::wstring& name, DWORD access, DWORD share, DWORD disposition,
                 DWORD attributes = FILE_ATTRIBUTE_NORMAL);

@@ -11,17 +11,27 @@
 
 namespace kelvo::platform {
 
-/// What tells one state of a file from another: the file by device and inode, its size and
-/// its modification time, as they were when it was opened.
+/// A time as the host keeps the times of files: seconds and nanoseconds since its epoch.
+struct FileTime {
+  std::int64_t seconds = 0, nanoseconds = 0;
+  auto operator<=>(const FileTime&) const = default;
+};
+
+/// What tells one state of a file from another: the file by device and inode, its size, its
+/// modification time (which a program can set back) and its change time (which the host sets
+/// at every change of the file, its times included, and no program can set back).
 struct FileStamp {
   bool known = false;  ///< false where the host cannot tell: then no stamp matches
   std::uint64_t device = 0, inode = 0, size = 0;
-  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
-  /// True when both are known and the same.
+  FileTime modified;
+  FileTime changed;
+  /// The host's clock of file times just before the stamp was taken (for a file's open,
+  /// just before the open): when the stamp was true, not a part of it.
+  FileTime taken;
+  /// True when both are known and the same, whenever they were taken.
   bool Matches(const FileStamp& other) const {
     return known && other.known && device == other.device && inode == other.inode &&
-           size == other.size && modified_seconds == other.modified_seconds &&
-           modified_nanoseconds == other.modified_nanoseconds;
+           size == other.size && modified == other.modified && changed == other.changed;
   }
 };
 
@@ -49,6 +59,8 @@ class RawFile {
   virtual ErrorNumber Close() = 0;
   /// The file's stamp as it was when it was opened for reading; unknown by default.
   virtual FileStamp Stamp() const { return {}; }
+  /// The stamp of the open file as it is now; unknown by default.
+  virtual FileStamp StampNow() const { return {}; }
   /// What the file opened for reading was; unknown by default.
   virtual FileOrigin Origin() const { return {}; }
 };
@@ -89,6 +101,12 @@ class FileSystem {
   /// Opens an existing regular file for reading, under a shared lock. Anything else (a
   /// folder, FIFO, socket or device) is 75; a file this file system holds open is 55.
   virtual ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) = 0;
+  /// Opens an existing regular file for reading as OpenRead() does, but under no lock, and
+  /// shared with every other open of it, writers and deleters too: for a read whose result
+  /// is only used once a locked open of the file finds the same stamp.
+  virtual ErrorNumber OpenUnlocked(const std::string& name, std::unique_ptr<RawFile>* file) {
+    return OpenRead(name, file);
+  }
   /// Creates a file for writing as `options` say, under an exclusive lock. The checks of
   /// the name come here, not at the close: 70 while another program holds the file that
   /// stands there locked, 55 when this file system holds it open, 75 for a folder (or

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,32 +32,55 @@ void SyncDirectory(const std::string& dir) {
   if (fd.ok()) ::fsync(fd.get());
 }
 
+FileTime TimeOf(const struct timespec& time) {
+  return {static_cast<std::int64_t>(time.tv_sec), static_cast<std::int64_t>(time.tv_nsec)};
+}
+
+// The clock the host sets the times of files from.
+FileTime FileClockNow() {
+  struct timespec now = {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return TimeOf(now);
+}
+
+FileStamp StampOf(const struct stat& info, FileTime taken) {
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified = TimeOf(info.st_mtim);
+  stamp.changed = TimeOf(info.st_ctim);
+  stamp.taken = taken;
+  return stamp;
+}
+
 // A file open for reading.
 class ReadFile final : public RawFile {
  public:
-  // `info` describes the file as it was opened; `through_link` when its name was a link.
+  // `info` describes the file as it was opened, just after the time `opened`;
+  // `through_link` when its name was a link.
   ReadFile(std::shared_ptr<FileLayerState> state, Descriptor fd, const struct stat& info,
-           bool through_link)
-      : state_(std::move(state)), fd_(std::move(fd)), id_(IdOf(info)), size_(info.st_size) {
+           bool through_link, FileTime opened)
+      : state_(std::move(state)),
+        fd_(std::move(fd)),
+        id_(IdOf(info)),
+        size_(info.st_size),
+        stamp_(StampOf(info, opened)) {
     state_->open.Add(id_);
     origin_.known = true;
     origin_.through_link = through_link;
     origin_.owner = static_cast<std::uint32_t>(info.st_uid);
     origin_.group = static_cast<std::uint32_t>(info.st_gid);
     origin_.permissions = static_cast<std::uint32_t>(info.st_mode & 0777);
-    stamp_.known = true;
-    stamp_.device = static_cast<std::uint64_t>(info.st_dev);
-    stamp_.inode = static_cast<std::uint64_t>(info.st_ino);
-    stamp_.size = static_cast<std::uint64_t>(info.st_size);
-    stamp_.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
-    stamp_.modified_nanoseconds = static_cast<std::int64_t>(info.st_mtim.tv_nsec);
   }
   ~ReadFile() override { Close(); }
 
   ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
     *got = 0;
     // A file is read to the size it had at the open (it is held under a shared lock
-    // meanwhile), so that its end needs no read of its own. A size of 0 says nothing: some
+    // meanwhile, or read unlocked for counts that its stamp checks), so that its end needs
+    // no read of its own. A size of 0 says nothing: some
     // files of the kernel's report 0 and have bytes.
     std::size_t wanted = std::min<std::size_t>(capacity, SSIZE_MAX);
     if (size_ > 0) {
@@ -78,6 +102,12 @@ class ReadFile final : public RawFile {
 
   FileStamp Stamp() const override { return stamp_; }
   FileOrigin Origin() const override { return origin_; }
+  FileStamp StampNow() const override {
+    const FileTime taken = FileClockNow();
+    struct stat info;
+    if (!fd_.ok() || ::fstat(fd_.get(), &info) != 0) return {};
+    return StampOf(info, taken);
+  }
 
   ErrorNumber Close() override {
     if (!fd_.ok()) return kNoError;
@@ -98,7 +128,12 @@ class ReadFile final : public RawFile {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override;
+  ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override {
+    return Open(name, /*locked=*/true, file);
+  }
+  ErrorNumber OpenUnlocked(const std::string& name, std::unique_ptr<RawFile>* file) override {
+    return Open(name, /*locked=*/false, file);
+  }
   ErrorNumber Create(const std::string& name, const CreateOptions& options,
                      std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
@@ -107,6 +142,8 @@ class PosixFileSystem final : public FileSystem {
   ErrorNumber CheckCreatable(const std::string& name) override;
 
  private:
+  // Opens an existing regular file for reading, under a shared lock when `locked`.
+  ErrorNumber Open(const std::string& name, bool locked, std::unique_ptr<RawFile>* file);
   // Renames a checked and flushed `source` over `target` and makes the rename durable.
   ErrorNumber Move(const ResolvedName& source, const ResolvedName& target);
 
@@ -114,7 +151,8 @@ class PosixFileSystem final : public FileSystem {
   NameResolver& resolver_ = state_->resolver;
 };
 
-ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
+ErrorNumber PosixFileSystem::Open(const std::string& name, bool locked,
+                                  std::unique_ptr<RawFile>* file) {
   // Nearly every listing is named as it is on disk: one look at the name tells, and only a
   // name that is not there as written is searched for case by case.
   ResolvedName target;
@@ -134,6 +172,7 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
   if (looked && !S_ISREG(info.st_mode)) return kAccessError;
   // O_NONBLOCK keeps a FIFO put in the file's place meanwhile from stopping the open; it
   // changes nothing for the regular file that is read (open(2)), so it stays set.
+  const FileTime opened = FileClockNow();
   Descriptor fd(OpenRetrying(target.path, O_RDONLY | O_NONBLOCK));
   if (!fd.ok()) return ErrorFor(errno, target);
   if (::fstat(fd.get(), &info) != 0) return FromErrno(errno);
@@ -142,8 +181,10 @@ ErrorNumber PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<R
   if (!looked || !(IdOf(info) == named)) through_link = true;
   // Our own lock would be waited for in vain.
   if (state_->open.Contains(IdOf(info))) return kFileAlreadyOpen;
-  if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<ReadFile>(state_, std::move(fd), info, through_link);
+  if (locked) {
+    if (ErrorNumber error = TakeLock(fd.get(), /*exclusive=*/false)) return error;
+  }
+  *file = std::make_unique<ReadFile>(state_, std::move(fd), info, through_link, opened);
   return kNoError;
 }
 

@@ -14,12 +14,50 @@ namespace {
 
 constexpr std::size_t kChunk = 1u << 30;
 
+// The clock the host sets the times of files from, in its 100 ns units.
+std::uint64_t FileClockNow() {
+  FILETIME now = {};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+FileTime TimeOf(std::uint64_t ticks) {
+  return {static_cast<std::int64_t>(ticks / 10000000),
+          static_cast<std::int64_t>(ticks % 10000000) * 100};
+}
+
+// The stamp of the file open as `handle`, taken at the time `taken`. The volume and file
+// index are the file's identity.
+FileStamp StampOf(HANDLE handle, std::uint64_t taken) {
+  BY_HANDLE_FILE_INFORMATION info = {};
+  FILE_BASIC_INFO times = {};
+  if (!::GetFileInformationByHandle(handle, &info) ||
+      !::GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times)) {
+    return {};
+  }
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.device = info.dwVolumeSerialNumber;
+  stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
+  stamp.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+  stamp.modified = TimeOf(static_cast<std::uint64_t>(times.LastWriteTime.QuadPart));
+  stamp.changed = TimeOf(static_cast<std::uint64_t>(times.ChangeTime.QuadPart));
+  stamp.taken = TimeOf(taken);
+  return stamp;
+}
+
 // A file open for reading; known to the file layer as open until it is closed.
 class ReadingFile final : public RawFile {
  public:
-  ReadingFile(std::shared_ptr<OpenNames> open, std::wstring key, Handle handle)
+  // `handle` was opened just after the time `opened`.
+  ReadingFile(std::shared_ptr<OpenNames> open, std::wstring key, Handle handle,
+              std::uint64_t opened)
       : open_(std::move(open)), key_(std::move(key)), handle_(std::move(handle)) {
     open_->Add(key_);
+    stamp_ = StampOf(handle_.get(), opened);
   }
   ~ReadingFile() override { Close(); }
   ReadingFile(const ReadingFile&) = delete;
@@ -40,23 +78,9 @@ class ReadingFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
-  // The volume and file index are the file's identity; the write time is in 100 ns units.
-  FileStamp Stamp() const override {
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!handle_.ok() || !::GetFileInformationByHandle(handle_.get(), &info)) return {};
-    const auto join = [](DWORD high, DWORD low) {
-      return (static_cast<std::uint64_t>(high) << 32) | low;
-    };
-    const std::uint64_t written =
-        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-    FileStamp stamp;
-    stamp.known = true;
-    stamp.device = info.dwVolumeSerialNumber;
-    stamp.inode = join(info.nFileIndexHigh, info.nFileIndexLow);
-    stamp.size = join(info.nFileSizeHigh, info.nFileSizeLow);
-    stamp.modified_seconds = static_cast<std::int64_t>(written / 10000000);
-    stamp.modified_nanoseconds = static_cast<std::int64_t>(written % 10000000) * 100;
-    return stamp;
+  FileStamp Stamp() const override { return stamp_; }
+  FileStamp StampNow() const override {
+    return handle_.ok() ? StampOf(handle_.get(), FileClockNow()) : FileStamp{};
   }
 
   ErrorNumber Close() override {
@@ -66,14 +90,24 @@ class ReadingFile final : public RawFile {
   }
 
  private:
+  // Opens an existing file for reading: when `locked` as DOS opened a file to read under
+  // sharing (others may read it, none may write), else shared with every other open.
+  ErrorNumber Open(const std::string& name, bool locked, std::unique_ptr<RawFile>* file);
+
   std::shared_ptr<OpenNames> open_;
   std::wstring key_;
   Handle handle_;
+  FileStamp stamp_;
 };
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override;
+  ErrorNumber OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) override {
+    return Open(name, /*locked=*/true, file);
+  }
+  ErrorNumber OpenUnlocked(const std::string& name, std::unique_ptr<RawFile>* file) override {
+    return Open(name, /*locked=*/false, file);
+  }
   ErrorNumber Create(const std::string& name, const CreateOptions& options,
                      std::unique_ptr<RawFile>* file) override;
   ErrorNumber Delete(const std::string& name) override;
@@ -82,22 +116,30 @@ class WindowsFileSystem final : public FileSystem {
   ErrorNumber CheckCreatable(const std::string& name) override;
 
  private:
+  // Opens an existing file for reading: when `locked` as DOS opened a file to read under
+  // sharing (others may read it, none may write), else shared with every other open.
+  ErrorNumber Open(const std::string& name, bool locked, std::unique_ptr<RawFile>* file);
+
   std::shared_ptr<OpenNames> open_ = std::make_shared<OpenNames>();
 };
 
-// Opened as DOS opened a file to read under sharing: others may read it, none may write.
-ErrorNumber WindowsFileSystem::OpenRead(const std::string& name, std::unique_ptr<RawFile>* file) {
+ErrorNumber WindowsFileSystem::Open(const std::string& name, bool locked,
+                                    std::unique_ptr<RawFile>* file) {
   std::wstring wide;
   if (ErrorNumber error = WideName(name, &wide)) return error;
   std::wstring key = NameKey(wide);
   if (open_->Contains(key)) return kFileAlreadyOpen;
   const DWORD found = ::GetFileAttributesW(wide.c_str());
   if (found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY)) return kAccessError;
-  Handle handle(OpenFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  const std::uint64_t opened = FileClockNow();
+  const DWORD share = locked ? FILE_SHARE_READ : kShareAll;
+  Handle handle(OpenFile(wide, GENERIC_READ, share, OPEN_EXISTING));
   if (!handle.ok()) return LastError();
   if (ErrorNumber error = CheckDiskFile(handle.get())) return error;
-  if (ErrorNumber error = LockWhole(handle.get(), /*exclusive=*/false)) return error;
-  *file = std::make_unique<ReadingFile>(open_, std::move(key), std::move(handle));
+  if (locked) {
+    if (ErrorNumber error = LockWhole(handle.get(), /*exclusive=*/false)) return error;
+  }
+  *file = std::make_unique<ReadingFile>(open_, std::move(key), std::move(handle), opened);
   return kNoError;
 }
 

@@ -41,6 +41,18 @@ class FaultFileSystem : public platform::FileSystem {
   }
   /// Calls `hook` with the file's name before each read, from the reading thread.
   void OnRead(std::function<void(const std::string&)> hook) { read_hook_ = std::move(hook); }
+  /// Calls `before` and `after` with the file's name around each Create that meets no
+  /// fault, from the creating thread.
+  void OnCreate(std::function<void(const std::string&)> before,
+                std::function<void(const std::string&)> after) {
+    before_create_ = std::move(before);
+    after_create_ = std::move(after);
+  }
+  /// Passes every stamp of an open file through `hook` (with the file's name) before it is
+  /// handed out: the stamps of another kind of file system, or of other times.
+  void OnStamp(std::function<void(const std::string&, platform::FileStamp&)> hook) {
+    stamp_hook_ = std::move(hook);
+  }
   /// Removes every fault; the call counts stay.
   void Clear() { faults_.clear(); }
   /// How many calls of `op` there were (failed ones included) on names containing `match`.
@@ -57,11 +69,20 @@ class FaultFileSystem : public platform::FileSystem {
     if (platform::ErrorNumber error = Check(Op::kOpenRead, name)) return error;
     return Wrap(name, inner_.OpenRead(name, file), file);
   }
+  /// Meets the faults of OpenRead.
+  platform::ErrorNumber OpenUnlocked(const std::string& name,
+                                     std::unique_ptr<platform::RawFile>* file) override {
+    if (platform::ErrorNumber error = Check(Op::kOpenRead, name)) return error;
+    return Wrap(name, inner_.OpenUnlocked(name, file), file);
+  }
   using platform::FileSystem::Create;
   platform::ErrorNumber Create(const std::string& name, const platform::CreateOptions& options,
                                std::unique_ptr<platform::RawFile>* file) override {
     if (platform::ErrorNumber error = Check(Op::kCreate, name)) return error;
-    return Wrap(name, inner_.Create(name, options, file), file);
+    if (before_create_) before_create_(name);
+    const platform::ErrorNumber error = Wrap(name, inner_.Create(name, options, file), file);
+    if (after_create_) after_create_(name);
+    return error;
   }
   platform::ErrorNumber Delete(const std::string& name) override {
     if (platform::ErrorNumber error = Check(Op::kDelete, name)) return error;
@@ -116,7 +137,10 @@ class FaultFileSystem : public platform::FileSystem {
       const platform::ErrorNumber real = inner_->Close();
       return injected ? injected : real;
     }
-    platform::FileStamp Stamp() const override { return inner_->Stamp(); }
+    platform::FileStamp Stamp() const override { return owner_.Restamp(name_, inner_->Stamp()); }
+    platform::FileStamp StampNow() const override {
+      return owner_.Restamp(name_, inner_->StampNow());
+    }
 
    private:
     FaultFileSystem& owner_;
@@ -128,6 +152,12 @@ class FaultFileSystem : public platform::FileSystem {
   static bool Matches(std::string_view match, const std::string& name, const std::string& other) {
     return match.empty() || name.find(match) != std::string::npos ||
            (!other.empty() && other.find(match) != std::string::npos);
+  }
+
+  /// `stamp` as the stamp hook has it.
+  platform::FileStamp Restamp(const std::string& name, platform::FileStamp stamp) const {
+    if (stamp_hook_) stamp_hook_(name, stamp);
+    return stamp;
   }
 
   /// Records the call and returns the error of the first fault that takes it, else 0.
@@ -156,6 +186,8 @@ class FaultFileSystem : public platform::FileSystem {
   platform::FileSystem& inner_;
   std::vector<Fault> faults_;
   std::function<void(const std::string&)> read_hook_;
+  std::function<void(const std::string&)> before_create_, after_create_;
+  std::function<void(const std::string&, platform::FileStamp&)> stamp_hook_;
   std::vector<Call> calls_;
 };
 
