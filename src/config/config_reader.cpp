@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "config/number_text.h"
 #include "text/upper_case.h"
@@ -55,6 +56,22 @@ platform::ErrorNumber SplitDirectoryLine(std::string_view line, DirectoryLine& d
   }
   dir.listing_name = std::string(rest.substr(0, second));
   dir.dir_description = std::string(rest.substr(second + 1));
+  return platform::kNoError;
+}
+
+platform::ErrorNumber ReadDirectoryLine(const NextConfigLine& next_line, const EachConfigLine& each,
+                                        DirectoryLine& dir, bool* found) {
+  *found = false;
+  std::string line;
+  bool read = false;
+  while (next_line(&line, &read)) {
+    const ConfigLineKind kind = read ? KindOfConfigLine(line) : ConfigLineKind::kDirectory;
+    each(kind, line);
+    if (kind == ConfigLineKind::kDirectory) {
+      *found = true;
+      return SplitDirectoryLine(line, dir);
+    }
+  }
   return platform::kNoError;
 }
 

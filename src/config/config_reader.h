@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,5 +52,20 @@ ConfigLineKind KindOfConfigLine(std::string_view line);
 /// the description after it. Returns kNoError, or the error number of a line that cannot
 /// be split: 5 for fewer than two commas, 6 for a number beyond single precision.
 platform::ErrorNumber SplitDirectoryLine(std::string_view line, DirectoryLine& dir);
+
+/// Puts the configuration's next line (at most kConfigLineLimit bytes of it) into `*line`,
+/// and whether it could be read into `*read`; false when there is none.
+using NextConfigLine = std::function<bool(std::string* line, bool* read)>;
+/// Takes each configuration line read, of kind `kind`, a directory line too.
+using EachConfigLine = std::function<void(ConfigLineKind kind, const std::string& line)>;
+
+/// Reads configuration lines after the first two with `next_line` up to the next directory
+/// line, hands each line read to `each`, and splits the directory line into `dir`, setting
+/// `*found`; `*found` is false at the end of the lines. A line that could not be read counts
+/// as a directory line. Returns the error of a directory line that cannot be split (see
+/// SplitDirectoryLine), else kNoError. The run and anything that reads the configuration
+/// ahead of it find the same directory lines this way.
+platform::ErrorNumber ReadDirectoryLine(const NextConfigLine& next_line, const EachConfigLine& each,
+                                        DirectoryLine& dir, bool* found);
 
 }  // namespace kelvo::config

@@ -7,22 +7,6 @@
 namespace kelvo::control {
 namespace {
 
-// Keeps the first `keep` bytes of a line and counts all of them.
-class HeadSink : public LineSink {
- public:
-  HeadSink(std::string* head, std::size_t keep) : head_(head), keep_(keep) {}
-  void Append(const char* data, std::size_t size) override {
-    if (head_ && head_->size() < keep_) head_->append(data, std::min(size, keep_ - head_->size()));
-    length_ += size;
-  }
-  std::size_t length() const { return length_; }
-
- private:
-  std::string* head_;
-  std::size_t keep_;
-  std::size_t length_ = 0;
-};
-
 // Writes each piece of a line to a write buffer, keeping the first failure.
 class CopySink : public LineSink {
  public:
@@ -158,11 +142,10 @@ StepOutcome Channels::AtEnd(int channel, bool* at_end) {
 
 StepOutcome Channels::ReadLine(int channel, std::string* line, std::size_t keep) {
   line->clear();
-  HeadSink sink(line, keep);
   StepOutcome read = Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     Slot* slot = OpenSlot(channel);
     if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
-    return slot->reader.ReadLine(sink);
+    return slot->reader.ReadLine(line, keep);
   });
   if (read.error != platform::kNoError) {
     line->clear();

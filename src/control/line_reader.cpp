@@ -152,6 +152,22 @@ platform::ErrorNumber LineReader::ReadLine(LineSink& sink) {
   return 0;
 }
 
+platform::ErrorNumber LineReader::ReadLine(std::string* line, std::size_t keep) {
+  // Keeps the first bytes of the line.
+  class KeptSink : public LineSink {
+   public:
+    KeptSink(std::string* line, std::size_t keep) : line_(line), keep_(keep) {}
+    void Append(const char* data, std::size_t size) override {
+      if (line_->size() < keep_) line_->append(data, std::min(size, keep_ - line_->size()));
+    }
+
+   private:
+    std::string* line_;
+    std::size_t keep_;
+  } sink(line, keep);
+  return ReadLine(sink);
+}
+
 void LineReader::HeadSink::Append(const char* data, std::size_t size) {
   const std::size_t kept = std::min(size, keep_ - std::min(keep_, size_));
   std::memcpy(head_ + size_, data, kept);

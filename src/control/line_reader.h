@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,9 @@ class LineReader {
   /// Hands the next line, without its line end, to `sink`. After a failure a second call
   /// goes on where the first stopped.
   platform::ErrorNumber ReadLine(LineSink& sink);
+  /// Reads the next line like ReadLine, appending its bytes to `*line` while it holds fewer
+  /// than `keep` (a second call after a failure goes on appending where the first stopped).
+  platform::ErrorNumber ReadLine(std::string* line, std::size_t keep);
   /// Reads the next line like ReadLine, but only its first `keep` bytes (at most
   /// kMaxHead) are kept, in `*head`, valid until the next call; `*length` is the line's
   /// length. A line that lies whole in the buffer is not copied at all.

@@ -104,9 +104,7 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
     run.ahead =
         std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
   }
-  while (next == Next::kGoOn && !AtEnd(run, control::kConfigChannel)) {
-    next = DispatchConfigLine(run);
-  }
+  for (bool found = true; next == Next::kGoOn && found;) next = ProcessNextDirectory(run, &found);
   run.ahead.reset();  // no listing is counted after the last one
   switch (next) {
     case Next::kGoOn:

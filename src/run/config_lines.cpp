@@ -69,46 +69,50 @@ Next ReadConfigHeader(Run& run) {
   return OpenMenuFile(run);
 }
 
-Next DispatchConfigLine(Run& run) {
-  bool read = false;
-  const std::string line = ReadConfigLine(run, &read);
-  // A line that could not be read counts as empty, and as a directory line.
-  const config::ConfigLineKind kind =
-      read ? config::KindOfConfigLine(line) : config::ConfigLineKind::kDirectory;
-  {
-    std::vector<config::Finding> findings;
-    config::DirectoryLine checked;
-    checked.dir_number_text = run.dir_number_text;
-    (void)config::CheckConfigLine(ThisLine(run, line), kind, checked, findings);
-    LogFindings(run, findings);
-  }
-  switch (kind) {
-    case config::ConfigLineKind::kDirectory:
-      break;
-    case config::ConfigLineKind::kSubtotal:
-      SubtotalBreak(run);
-      return Next::kGoOn;
-    case config::ConfigLineKind::kBlank:
-      WriteBlankLine(run);
-      return Next::kGoOn;
-    case config::ConfigLineKind::kMessage:
-      WriteMessageLine(run, TextOfLine(run, line));
-      return Next::kGoOn;
-    case config::ConfigLineKind::kHeaderText:
-      run.header_text = listing::HeaderTextFromLine(TextOfLine(run, line));
-      return Next::kGoOn;
-    case config::ConfigLineKind::kComment:
-      return Next::kGoOn;
-    case config::ConfigLineKind::kEmpty:
-      run.display.Log(run.config_name + ":" + std::to_string(run.config_line) +
-                      ": an empty line, skipped");
-      return Next::kGoOn;
-  }
+Next ProcessNextDirectory(Run& run, bool* found) {
+  const auto next_line = [&run](std::string* line, bool* read) {
+    if (AtEnd(run, control::kConfigChannel)) return false;
+    *line = ReadConfigLine(run, read);
+    return true;
+  };
+  const auto each = [&run](config::ConfigLineKind kind, const std::string& line) {
+    {
+      std::vector<config::Finding> findings;
+      config::DirectoryLine checked;
+      checked.dir_number_text = run.dir_number_text;
+      (void)config::CheckConfigLine(ThisLine(run, line), kind, checked, findings);
+      LogFindings(run, findings);
+    }
+    switch (kind) {
+      case config::ConfigLineKind::kDirectory:
+        break;
+      case config::ConfigLineKind::kSubtotal:
+        SubtotalBreak(run);
+        break;
+      case config::ConfigLineKind::kBlank:
+        WriteBlankLine(run);
+        break;
+      case config::ConfigLineKind::kMessage:
+        WriteMessageLine(run, TextOfLine(run, line));
+        break;
+      case config::ConfigLineKind::kHeaderText:
+        run.header_text = listing::HeaderTextFromLine(TextOfLine(run, line));
+        break;
+      case config::ConfigLineKind::kComment:
+        break;
+      case config::ConfigLineKind::kEmpty:
+        run.display.Log(run.config_name + ":" + std::to_string(run.config_line) +
+                        ": an empty line, skipped");
+        break;
+    }
+  };
   // A line that begins with a comma keeps the number text of the line before.
   config::DirectoryLine dir;
   dir.dir_number_text = run.dir_number_text;
+  const platform::ErrorNumber error = config::ReadDirectoryLine(next_line, each, dir, found);
+  if (!*found) return Next::kGoOn;
   // A line that cannot be split is an error of the fatal group: the run ends here.
-  if (const platform::ErrorNumber error = config::SplitDirectoryLine(line, dir)) {
+  if (error) {
     const std::string step = "reading line " + std::to_string(run.config_line) + " of";
     Check(run, run.files.Fail(error, {step, run.config_name}));
   }

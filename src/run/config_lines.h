@@ -11,9 +11,10 @@ namespace kelvo::run {
 /// cannot be opened.
 Next ReadConfigHeader(Run& run);
 
-/// Reads one further configuration line and carries it out: a directory line, or one of
-/// the ";S", ";B", ";M" and ";H" commands; other ";" lines are comments. kFinish when the
-/// directory's step cannot go on.
-Next DispatchConfigLine(Run& run);
+/// Reads configuration lines up to the next directory line, carrying out the ";S", ";B",
+/// ";M" and ";H" commands met on the way (other ";" lines are comments), and processes that
+/// directory line; `*found` is false, and nothing processed, at the end of the lines.
+/// kFinish when the directory's step cannot go on.
+Next ProcessNextDirectory(Run& run, bool* found);
 
 }  // namespace kelvo::run

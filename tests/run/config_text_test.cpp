@@ -25,7 +25,7 @@ struct ReadBoard {
     bench.run.choices.utf8 = utf8;
     bench.OpenConfig(kConfig);
     EXPECT_EQ(ReadConfigHeader(bench.run), Next::kGoOn);
-    for (int line = 3; line <= 5; ++line) EXPECT_EQ(DispatchConfigLine(bench.run), Next::kGoOn);
+    for (bool found = true; found;) EXPECT_EQ(ProcessNextDirectory(bench.run, &found), Next::kGoOn);
     EXPECT_TRUE(Checked(bench.run, bench.channels.Close(control::kMenuChannel)).ok());
   }
   std::string Menu() { return bench.board.files["MENU.TXT.NEW"]; }
@@ -76,7 +76,9 @@ TEST(ConfigTextTest, TextsAreCutAfterTheirMapping) {
   bench.run.choices.utf8 = true;
   bench.OpenConfig(name + "\r\nMENU.TXT,\r\n;H" + header + "\r\n");
   EXPECT_EQ(ReadConfigHeader(bench.run), Next::kGoOn);
-  EXPECT_EQ(DispatchConfigLine(bench.run), Next::kGoOn);
+  bool found = true;
+  EXPECT_EQ(ProcessNextDirectory(bench.run, &found), Next::kGoOn);
+  EXPECT_FALSE(found);
   EXPECT_EQ(bench.run.bbs_name, std::string(77, '\x82'));
   EXPECT_EQ(bench.run.header_text, std::string(80, '\xCD'));
 }
