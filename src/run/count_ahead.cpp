@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "config/config_reader.h"
 #include "listing/counters.h"
@@ -13,40 +14,32 @@
 namespace kelvo::run {
 namespace {
 
-// Looks at the shows of a listing's counts as the table row would make them. Each show
-// writes its two texts from the same columns as the one before, so when no text is ever
-// shorter than the one before it and none runs past column 80, the last show covers every
-// cell that an earlier one wrote: the row ends as if only the last had been made.
-class ShowWidths : public listing::CountSink {
+// Keeps the least and greatest counts of a listing's shows, and whether one ran past
+// column 80, as the table row would show them.
+class ShownRange : public listing::CountSink {
  public:
-  explicit ShowWidths(CountedAhead& counted) : counted_(counted) {}
+  explicit ShownRange(CountedAhead& counted) : counted_(counted) {}
   listing::SteadyCounts Show(double files, double bytes) override {
-    const CountWidths widths = WidthsOf(files, bytes);
-    if (widths.RunsOnToNextRow() || (counted_.shown && widths.Narrower(last_))) {
-      counted_.steady = false;
+    if (!counted_.shown) {
+      counted_.most_files = files;
+      counted_.least_bytes = counted_.most_bytes = bytes;
     }
-    last_ = widths;
     counted_.shown = true;
-    return widths.RunsOnToNextRow() ? listing::kNoSteadyCounts : SteadyAround(files, bytes);
+    counted_.most_files = std::max(counted_.most_files, files);
+    counted_.least_bytes = std::min(counted_.least_bytes, bytes);
+    counted_.most_bytes = std::max(counted_.most_bytes, bytes);
+    if (WidthsOf(files, bytes).RunsOnToNextRow()) {
+      wrapped_ = true;
+      return listing::kNoSteadyCounts;
+    }
+    // The shows left out meanwhile have texts as wide as this one's.
+    return SteadyAround(files, bytes);
   }
+  bool wrapped() const { return wrapped_; }
 
  private:
   CountedAhead& counted_;
-  CountWidths last_;
-};
-
-// Keeps the first bytes of a configuration line, as the run reads it.
-class ConfigLineSink : public control::LineSink {
- public:
-  explicit ConfigLineSink(std::string& line) : line_(line) {}
-  void Append(const char* data, std::size_t size) override {
-    const std::size_t room =
-        config::kConfigLineLimit - std::min(line_.size(), config::kConfigLineLimit);
-    line_.append(data, std::min(size, room));
-  }
-
- private:
-  std::string& line_;
+  bool wrapped_ = false;
 };
 
 // Whether a further line can be read; false also after a failed read.
@@ -56,19 +49,57 @@ bool HasLine(control::LineReader& reader, bool* failed) {
   return !*failed && !at_end;
 }
 
+// True when the file's times lie kSettledSeconds or more before its stamp was taken.
+bool Settled(const platform::FileStamp& stamp) {
+  const platform::FileTime limit{stamp.taken.seconds - kSettledSeconds, stamp.taken.nanoseconds};
+  return stamp.modified <= limit && stamp.changed <= limit;
+}
+
+// Opens listing `name` through `files` and counts it with `reader`; nothing when it
+// cannot be opened or counted whole, or when its count could never be used.
+std::optional<CountedAhead> CountOne(platform::FileSystem& files, control::LineReader& reader,
+                                     const std::string& name, const std::stop_token& stop,
+                                     CountProgress& progress) {
+  std::unique_ptr<platform::RawFile> file;
+  if (files.OpenUnlocked(name, &file) != platform::kNoError) return std::nullopt;
+  CountedAhead counted;
+  counted.opened = file->Stamp();
+  reader.Attach(std::move(file));
+  const bool whole = counted.opened.known && Settled(counted.opened) &&
+                     CountListingAhead(reader, stop, progress, &counted);
+  const std::unique_ptr<platform::RawFile> done = reader.Detach();
+  if (whole) counted.counted = done->StampNow();
+  (void)done->Close();
+  if (!whole) return std::nullopt;
+  return counted;
+}
+
 }  // namespace
 
-bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
+bool StillCurrent(const CountedAhead& counted, const platform::FileStamp& run_opened) {
+  return counted.opened.Matches(run_opened) && counted.counted.Matches(run_opened) &&
+         Settled(counted.opened);
+}
+
+bool LastShowCoversAll(const CountedAhead& counted) {
+  if (!counted.shown) return true;
+  const CountWidths last = WidthsOf(static_cast<double>(counted.files), counted.bytes);
+  return !last.RunsOnToNextRow() &&
+         !last.Narrower(WidthsOf(counted.most_files, counted.most_bytes)) &&
+         !last.Narrower(WidthsOf(counted.most_files, counted.least_bytes));
+}
+
+bool CountListingAhead(control::LineReader& reader, const std::stop_token& stop,
                        CountProgress& progress, CountedAhead* counted) {
-  ShowWidths shows(*counted);
+  ShownRange shows(*counted);
   listing::ListingCount count;
   count.SetSteady(kFittingCounts);
   count.sink = &shows;
   bool failed = false;
   while (HasLine(reader, &failed)) {
-    // Counts that are not steady are of no use to the run: it counts such a listing itself.
-    if (stop.load(std::memory_order_relaxed) || progress.given_up.load(std::memory_order_relaxed) ||
-        !counted->steady) {
+    // A row that runs on into the next one is drawn show by show: the run counts it itself.
+    if (stop.stop_requested() || progress.given_up.load(std::memory_order_relaxed) ||
+        shows.wrapped()) {
       return false;
     }
     count = reader.TakeBufferedLines(std::move(count));
@@ -89,25 +120,29 @@ bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& sto
   if (count.searching) shows.Show(static_cast<double>(count.files), count.bytes);
   counted->files = count.files;
   counted->bytes = count.bytes;
-  return counted->steady;
+  return !shows.wrapped();
 }
 
 CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& config_name,
                        int workers) {
   config_files_ = make_files();
   std::unique_ptr<platform::RawFile> config;
-  if (!config_files_ || config_files_->OpenRead(config_name, &config) != platform::kNoError) {
+  if (!config_files_ || config_files_->OpenUnlocked(config_name, &config) != platform::kNoError) {
     return;  // nothing to count ahead: the run counts every listing itself
   }
   config_.Attach(std::move(config));
-  for (int i = 0; i < workers; ++i) {
-    auto worker = std::make_unique<Worker>();
-    worker->files = make_files();
-    if (!worker->files) break;
-    workers_.push_back(std::move(worker));
+  const std::size_t count = static_cast<std::size_t>(std::max(workers, 0));
+  thread_files_.reserve(count);
+  threads_.reserve(count);
+  // A throw from here on leaves through the members' destructors, `threads_` first: the
+  // threads started are stopped and joined before anything they use goes.
+  for (std::size_t i = 0; i < count; ++i) {
+    std::unique_ptr<platform::FileSystem> files = make_files();
+    if (!files) break;
+    thread_files_.push_back(std::move(files));
     try {
       threads_.emplace_back(
-          [this, &worker = *workers_.back()] { Work(*worker.files, worker.progress); });
+          [this, &files = *thread_files_.back()](std::stop_token stop) { Work(stop, files); });
     } catch (const std::system_error&) {
       break;  // fewer threads, or none: the run counts what they do not
     }
@@ -122,103 +157,89 @@ int CountAhead::WorkersFor(unsigned cores) {
 }
 
 void CountAhead::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  stop_.store(true, std::memory_order_relaxed);
-  room_.notify_all();
-  news_.notify_all();
-  for (std::thread& thread : threads_) {
-    if (thread.joinable()) thread.join();
-  }
-  threads_.clear();
+  for (std::jthread& thread : threads_) thread.request_stop();
+  threads_.clear();  // joins them
   if (std::unique_ptr<platform::RawFile> config = config_.Detach()) (void)config->Close();
 }
 
 bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
-  while (!config_done_) {
-    bool failed = false;
-    if (!HasLine(config_, &failed)) break;
-    std::string line;
-    ConfigLineSink sink(line);
-    if (config_.ReadLine(sink) != platform::kNoError) break;
-    // The board's name and the header paths come first.
-    if (++lines_read_ <= 2) continue;
-    if (config::KindOfConfigLine(line) != config::ConfigLineKind::kDirectory) continue;
-    config::DirectoryLine dir;
-    // A line that cannot be split ends the run there.
-    if (config::SplitDirectoryLine(line, dir) != platform::kNoError) break;
-    *listing_name = std::move(dir.listing_name);
-    return true;
+  if (config_done_) return false;
+  // A line that cannot be read ends the lines here; the run would end there too.
+  const config::NextConfigLine next_line = [this](std::string* line, bool* read) {
+    bool at_end = true;
+    if (config_.AtEnd(&at_end) != platform::kNoError || at_end) return false;
+    line->clear();
+    *read = true;
+    return config_.ReadLine(line, config::kConfigLineLimit) == platform::kNoError;
+  };
+  config::DirectoryLine dir;
+  bool found = false;
+  // The board's name and the header paths come first. A line that cannot be split ends
+  // the run there.
+  std::string header;
+  bool read = false;
+  if (std::exchange(header_read_, true) ||
+      (next_line(&header, &read) && next_line(&header, &read))) {
+    const auto each = [](config::ConfigLineKind, const std::string&) {};
+    found = config::ReadDirectoryLine(next_line, each, dir, &found) == platform::kNoError && found;
   }
-  config_done_ = true;
-  return false;
-}
-
-bool CountAhead::NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job) {
-  while (true) {
-    room_.wait(lock, [this] { return stopping_ || next_ordinal_ <= asked_ + kLinesAhead; });
-    if (stopping_) return false;
-    if (!ReadDirectoryLine(&job->name)) {
-      news_.notify_all();
-      // Idle until the pool stops: a thread is only ever ended by Stop(), which joins it,
-      // and a process ended at once (a second termination signal) leaves none unjoined.
-      room_.wait(lock, [this] { return stopping_; });
-      return false;
-    }
-    job->ordinal = next_ordinal_++;
-    news_.notify_all();
-    if (job->ordinal > asked_) break;  // lines the run has passed are left to it
+  if (!found) {
+    config_done_ = true;
+    return false;
   }
-  Slot& slot = slots_[job->ordinal];
-  slot.name = job->name;
-  slot.progress = &progress;
-  progress.bytes_read.store(0, std::memory_order_relaxed);
-  progress.given_up.store(false, std::memory_order_relaxed);
+  *listing_name = std::move(dir.listing_name);
   return true;
 }
 
-void CountAhead::Work(platform::FileSystem& files, CountProgress& progress) {
-  control::LineReader reader(64 * 1024);
+std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop) {
   std::unique_lock lock(mutex_);
-  Job job;
-  while (NextJob(lock, progress, &job)) {
-    lock.unlock();
-    CountedAhead counted;
-    bool counted_whole = false;
-    try {
-      std::unique_ptr<platform::RawFile> file;
-      if (files.OpenRead(job.name, &file) == platform::kNoError) {
-        counted.stamp = file->Stamp();
-        reader.Attach(std::move(file));
-        counted_whole = counted.stamp.known && CountListingAhead(reader, stop_, progress, &counted);
-        if (std::unique_ptr<platform::RawFile> done = reader.Detach()) (void)done->Close();
+  while (room_.wait(lock, stop, [this] { return next_ordinal_ <= asked_ + kLinesAhead; }) &&
+         !stop.stop_requested()) {
+    std::string name;
+    if (!ReadDirectoryLine(&name)) break;
+    const int ordinal = next_ordinal_++;
+    news_.notify_all();
+    if (ordinal <= asked_) continue;  // lines the run has passed are left to it
+    auto job = std::make_shared<Job>();
+    job->name = std::move(name);
+    jobs_.emplace(ordinal, job);
+    return job;
+  }
+  news_.notify_all();
+  return nullptr;
+}
+
+void CountAhead::Work(const std::stop_token& stop, platform::FileSystem& files) {
+  try {
+    control::LineReader reader(64 * 1024);
+    while (const std::shared_ptr<Job> job = NextJob(stop)) {
+      std::optional<CountedAhead> counted;
+      try {
+        counted = CountOne(files, reader, job->name, stop, job->progress);
+      } catch (...) {
+        counted.reset();  // the run counts the listing itself
       }
-    } catch (...) {
-      counted_whole = false;  // the run counts it itself
+      std::lock_guard lock(mutex_);
+      job->done = true;
+      job->counted = std::move(counted);
+      news_.notify_all();
     }
-    lock.lock();
-    if (auto slot = slots_.find(job.ordinal); slot != slots_.end()) {
-      slot->second.done = true;
-      if (counted_whole) slot->second.counts = counted;
-    }
+  } catch (...) {
+    // No line is handed out after a failure to read the configuration.
+    std::lock_guard lock(mutex_);
+    config_done_ = true;
     news_.notify_all();
   }
 }
 
-void CountAhead::GiveUp(Slot& slot) {
-  if (!slot.done) slot.progress->given_up.store(true, std::memory_order_relaxed);
-}
-
-void CountAhead::AwaitBegun(int ordinal) {
+bool CountAhead::AwaitBegun(int ordinal, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  news_.wait(lock, [&] {
-    return stopping_ || config_done_ || threads_.empty() || next_ordinal_ > ordinal;
-  });
+  return news_.wait_for(
+      lock, limit, [&] { return config_done_ || threads_.empty() || next_ordinal_ > ordinal; });
 }
 
 std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name,
+                                             const platform::FileStamp& opened,
                                              std::uint64_t wait_from,
                                              const std::function<void()>& waiting) {
   std::unique_lock lock(mutex_);
@@ -226,33 +247,36 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
   if (ordinal == asked_ + 1) room_.notify_one();
   if (ordinal > asked_ + 1) room_.notify_all();
   asked_ = std::max(asked_, ordinal);
-  // The lines the run has passed: counts no one will take.
-  for (auto passed = slots_.begin(); passed != slots_.end() && passed->first < ordinal;) {
-    GiveUp(passed->second);
-    passed = slots_.erase(passed);
+  // The lines the run has passed, and this one: counts no one else will take.
+  const auto passed = jobs_.upper_bound(ordinal);
+  std::shared_ptr<Job> job;
+  for (auto line = jobs_.begin(); line != passed; ++line) {
+    if (line->first == ordinal) {
+      job = line->second;
+    } else {
+      line->second->progress.given_up.store(true, std::memory_order_relaxed);
+    }
   }
-  auto slot = slots_.find(ordinal);
-  if (slot == slots_.end()) return std::nullopt;
+  jobs_.erase(jobs_.begin(), passed);
+  if (!job) return std::nullopt;
   // A thread that has not come far enough is stopped: the run counts the listing sooner
-  // itself. Its thread is still on this line, as a thread marks its line done, and takes
-  // the next, under the lock held here.
-  if (!slot->second.done &&
-      slot->second.progress->bytes_read.load(std::memory_order_relaxed) < wait_from) {
-    GiveUp(slot->second);
-    slots_.erase(slot);
+  // itself.
+  if (job->name != name ||
+      (!job->done && job->progress.bytes_read.load(std::memory_order_relaxed) < wait_from)) {
+    job->progress.given_up.store(true, std::memory_order_relaxed);
     return std::nullopt;
   }
-  while (!slot->second.done) {
+  while (!job->done) {
     if (news_.wait_for(lock, std::chrono::milliseconds(10)) == std::cv_status::timeout) {
       lock.unlock();
       waiting();
       lock.lock();
     }
   }
-  std::optional<CountedAhead> counts;
-  if (slot->second.name == name) counts = slot->second.counts;
-  slots_.erase(slot);
-  return counts;
+  if (!job->counted || !StillCurrent(*job->counted, opened) || !LastShowCoversAll(*job->counted)) {
+    return std::nullopt;
+  }
+  return job->counted;
 }
 
 }  // namespace kelvo::run

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +23,35 @@ namespace kelvo::run {
 /// its counts over: the run does not wait for one.
 inline constexpr std::uint64_t kSmallListingBytes = 64 * 1024;
 
+/// How long before a thread's open of a listing its times must lie for the thread's count
+/// to be used: a change within that time could leave times that a later change repeats
+/// (times kept in whole seconds, or set when a write began).
+inline constexpr std::int64_t kSettledSeconds = 2;
+
 /// The counts of one listing made off the run, and what the run needs to tell whether
 /// they are the ones it would make itself.
 struct CountedAhead {
-  platform::FileStamp stamp;  ///< the listing as it was opened for the count
+  platform::FileStamp opened;   ///< the listing as the thread opened it
+  platform::FileStamp counted;  ///< the listing once the thread had counted it
   std::uint64_t files = 0;
   double bytes = 0;
   bool shown = false;  ///< the counts were shown at least once
-  /// No show's text was shorter than the one before it and none ran past column 80: the
-  /// last show covers the cells of all the others.
-  bool steady = true;
+  /// The greatest files and the least and greatest bytes among the counts shown.
+  double most_files = 0, least_bytes = 0, most_bytes = 0;
 };
+
+/// True when `counted` are the counts of the listing that the run opened with the stamp
+/// `run_opened`: the thread's stamps at its open and after its count both equal the run's,
+/// and the listing's modification and change times lie kSettledSeconds or more before the
+/// thread's open. Any change since then shows in the stamps: it sets a later change time,
+/// whatever the modification time is set to.
+bool StillCurrent(const CountedAhead& counted, const platform::FileStamp& run_opened);
+
+/// True when the last show of the counts leaves the directory's table row as every show of
+/// them made in turn would: its texts are as wide as those of the greatest files and of the
+/// least and greatest bytes shown, so that it covers every cell an earlier show wrote, and
+/// none runs past column 80.
+bool LastShowCoversAll(const CountedAhead& counted);
 
 /// How far a thread's count of one listing has come, for the run to tell whether to wait
 /// for it, and the run's word that it counts the listing itself.
@@ -40,21 +60,23 @@ struct CountProgress {
   std::atomic<bool> given_up{false};
 };
 
-/// Counts the listing attached to `reader` as the run does, the shows of its counts
-/// looked at but made nowhere, telling `progress` the bytes read after each buffer; false
-/// when a read fails, `stop` or `progress.given_up` is set meanwhile, or the counts are
-/// found not steady (then the counting stops there).
-bool CountListingAhead(control::LineReader& reader, const std::atomic<bool>& stop,
+/// Counts the listing attached to `reader` as the run does, the shows of its counts looked
+/// at but made nowhere, telling `progress` the bytes read after each buffer; false when a
+/// read fails, `stop` or `progress.given_up` is set meanwhile, or a show runs past column
+/// 80 (then the counting stops there).
+bool CountListingAhead(control::LineReader& reader, const std::stop_token& stop,
                        CountProgress& progress, CountedAhead* counted);
 
 /// A small pool of threads that count the listings of a configuration's directory lines
-/// ahead of the run, each through a file system of its own, a few lines ahead at most.
+/// ahead of the run, each through a file system of its own and under no lock, a few lines
+/// ahead at most.
 class CountAhead {
  public:
   /// Makes a file system for one thread.
   using FileSystemMaker = std::function<std::unique_ptr<platform::FileSystem>()>;
 
-  /// Starts `workers` threads on the configuration `config_name`.
+  /// Starts `workers` threads on the configuration `config_name` (fewer when the host has
+  /// no more to give). A throw meanwhile stops and joins those started.
   CountAhead(const FileSystemMaker& make_files, const std::string& config_name, int workers);
   /// Stops and joins the threads.
   ~CountAhead();
@@ -65,66 +87,56 @@ class CountAhead {
   static int WorkersFor(unsigned cores);
 
   /// The counts of the listing of directory line `ordinal` (from 1) when a thread counted
-  /// it under the name `name`. A count under way is waited for once its thread has read
+  /// it under the name `name`, StillCurrent() for the run's stamp `opened` of it, and
+  /// LastShowCoversAll(). A count under way is waited for once its thread has read
   /// `wait_from` bytes of the listing, with `waiting` called every few milliseconds
-  /// meanwhile (it may throw), and else given up, the thread stopped; a line not yet begun
-  /// is never begun. Nothing when there are no counts to take. The lines before `ordinal`
-  /// are given up.
-  std::optional<CountedAhead> Take(int ordinal, const std::string& name, std::uint64_t wait_from,
+  /// meanwhile (it may throw), and else given up; a line not yet begun is never begun.
+  /// Nothing when there are no counts to take. The lines before `ordinal` are given up.
+  std::optional<CountedAhead> Take(int ordinal, const std::string& name,
+                                   const platform::FileStamp& opened, std::uint64_t wait_from,
                                    const std::function<void()>& waiting);
   /// The `wait_from` that never waits.
   static constexpr std::uint64_t kNeverWait = ~std::uint64_t{0};
-  /// Waits until a thread has begun directory line `ordinal`, or none will.
-  void AwaitBegun(int ordinal);
+  /// Waits until a thread has begun directory line `ordinal`, or none will; false when
+  /// `limit` passed first.
+  bool AwaitBegun(int ordinal, std::chrono::milliseconds limit);
   /// Stops the threads and joins them; nothing is counted afterwards.
   void Stop();
 
  private:
+  /// One directory line's listing, from its claim by a thread until the run takes it or
+  /// passes it, and the thread is done with it.
   struct Job {
-    int ordinal = 0;
     std::string name;
-  };
-  struct Slot {
-    std::string name;
-    bool done = false;
-    CountProgress* progress = nullptr;  // of the thread counting it; looked at until done
-    std::optional<CountedAhead> counts;
-  };
-
-  /// A thread with a file system of its own, and how far its count has come.
-  struct Worker {
-    std::unique_ptr<platform::FileSystem> files;
     CountProgress progress;
+    bool done = false;                    // under the pool's lock
+    std::optional<CountedAhead> counted;  // counted whole; under the pool's lock
   };
 
-  /// Claims the next directory line to count for the thread of `progress`, waiting while
-  /// it is too far ahead; false when there is none or the pool stops. Called with `lock`
-  /// held.
-  bool NextJob(std::unique_lock<std::mutex>& lock, CountProgress& progress, Job* job);
-  /// Stops the thread counting the line of `slot`, if it is still at it. Called with the
-  /// lock held, so that the thread is still on that line.
-  void GiveUp(Slot& slot);
-  /// Reads the configuration up to its next directory line; false at its end.
+  /// Claims the next directory line for a thread, waiting while it is too far ahead of the
+  /// run; nothing when there is none or `stop` is set.
+  std::shared_ptr<Job> NextJob(const std::stop_token& stop);
+  /// The listing name of the configuration's next directory line; false at its end, or
+  /// at a line that cannot be split. Called with the lock held.
   bool ReadDirectoryLine(std::string* listing_name);
-  /// One thread's work, through `files`, its progress told in `progress`.
-  void Work(platform::FileSystem& files, CountProgress& progress);
+  /// One thread's work, through `files`.
+  void Work(const std::stop_token& stop, platform::FileSystem& files);
 
   static constexpr int kLinesAhead = 8;
 
   std::mutex mutex_;
-  std::condition_variable room_;  // for the threads: the run went on, or the pool stops
-  std::condition_variable news_;  // for the run: a line was begun or counted
-  std::atomic<bool> stop_{false};
-  bool stopping_ = false;
+  std::condition_variable_any room_;  // for the threads: the run went on
+  std::condition_variable news_;      // for the run: a line was begun or counted
   std::unique_ptr<platform::FileSystem> config_files_;
   control::LineReader config_{64 * 1024};
-  int lines_read_ = 0;    // configuration lines read
-  int next_ordinal_ = 1;  // the directory line to be read next
-  int asked_ = 0;         // the last directory line the run asked for
-  bool config_done_ = false;
-  std::map<int, Slot> slots_;  // lines claimed and not yet taken
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<std::thread> threads_;
+  bool header_read_ = false;                  // the configuration's first two lines
+  bool config_done_ = false;                  // no further directory line will be handed out
+  int next_ordinal_ = 1;                      // the directory line to be read next
+  int asked_ = 0;                             // the last directory line the run asked for
+  int started_ = 0;                           // threads started
+  std::map<int, std::shared_ptr<Job>> jobs_;  // lines claimed and not yet taken or passed
+  std::vector<std::unique_ptr<platform::FileSystem>> thread_files_;
+  std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
 };
 
 }  // namespace kelvo::run

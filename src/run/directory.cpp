@@ -29,9 +29,9 @@ constexpr const char* kMissingDescription = " {missing}            ";
 constexpr int kSmallListingsToStop = 8;
 
 // Takes the counts a thread made of the open listing ahead of the run when nothing can
-// differ from counting it here: the same file as when it was counted, counted whole, and
-// shows each of which covers the cells of the one before, so that the row ends as the
-// last show leaves it. Nothing, with nothing shown, otherwise.
+// differ from counting it here (see CountAhead::Take): the same file, unchanged since
+// before the thread opened it, counted whole, and a last show that leaves the row as every
+// show would. Nothing, with nothing shown, otherwise.
 std::optional<listing::DirectoryCounts> TakeCountedAhead(Run& run, const std::string& listing_name,
                                                          RowCounts& shown) {
   if (!run.ahead) return std::nullopt;
@@ -50,11 +50,10 @@ std::optional<listing::DirectoryCounts> TakeCountedAhead(Run& run, const std::st
   // would count it.
   const std::uint64_t wait_from =
       opened.size > kSmallListingBytes ? opened.size / 2 : CountAhead::kNeverWait;
-  const std::optional<CountedAhead> counted = run.ahead->Take(
-      run.directories, listing_name, wait_from, [&run] { Check(run, run.files.AtStepBoundary()); });
-  if (!counted || !counted->steady || !counted->stamp.Matches(opened)) {
-    return std::nullopt;
-  }
+  const std::optional<CountedAhead> counted =
+      run.ahead->Take(run.directories, listing_name, opened, wait_from,
+                      [&run] { Check(run, run.files.AtStepBoundary()); });
+  if (!counted) return std::nullopt;
   // A key pending is taken here, as at the listing's first read.
   Check(run, run.files.AtStepBoundary());
   const listing::DirectoryCounts counts{static_cast<double>(counted->files), counted->bytes};

@@ -1,14 +1,17 @@
 // The pool that counts listings ahead of the run: the counts it hands over, and when it
-// hands over none.
+// hands over none. Every wait on the pool is bounded: a pool that never answers fails the
+// test instead of hanging it.
 #include "run/count_ahead.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,14 @@ namespace kelvo::run {
 namespace {
 
 using testing::Listing;
+using StampHook = std::function<void(platform::FileStamp&)>;
+
+constexpr auto kTimeBound = std::chrono::seconds(20);
+
+// Stamps as if the listings had been written well before a thread opened them.
+void Aged(platform::FileStamp& stamp) { stamp.taken.seconds += 10; }
+
+std::string Name(int ordinal) { return "L" + std::to_string(ordinal) + ".LST"; }
 
 class CountAheadTest : public ::testing::Test {
  protected:
@@ -28,24 +39,48 @@ class CountAheadTest : public ::testing::Test {
   void WriteBoard(const std::vector<std::string>& listings) {
     std::string config = "Board\r\nMENU.TXT,\r\n;HText\r\n";
     for (std::size_t i = 0; i < listings.size(); ++i) {
-      const std::string name = "L" + std::to_string(i + 1) + ".LST";
-      config += std::to_string(i + 1) + "," + name + ",Listing\r\n;S\r\n";
-      if (listings[i] != "missing") board_.Write(name, listings[i]);
+      const int ordinal = static_cast<int>(i + 1);
+      config += std::to_string(ordinal) + "," + Name(ordinal) + ",Listing\r\n;S\r\n";
+      if (listings[i] != "missing") board_.Write(Name(ordinal), listings[i]);
     }
     board_.Write("BOARD.CFG", config);
   }
-  CountAhead::FileSystemMaker Files() const {
-    return [] { return platform::FileSystem::Create(); };
+  // The threads' file systems, their stamps passed through `stamps`.
+  static CountAhead::FileSystemMaker Files(StampHook stamps = Aged) {
+    return [stamps] {
+      auto files = std::make_unique<testing::FaultFileSystem>();
+      files->OnStamp([stamps](const std::string&, platform::FileStamp& stamp) { stamps(stamp); });
+      return files;
+    };
   }
-  // The stamp of listing `name` as it stands now.
-  static platform::FileStamp StampNow(const std::string& name) {
+  // The stamp of listing `name` as the run would open it now, through `stamps`.
+  static platform::FileStamp StampNow(const std::string& name, const StampHook& stamps = Aged) {
     std::unique_ptr<platform::RawFile> file;
     if (platform::FileSystem::Create()->OpenRead(name, &file)) return {};
-    return file->Stamp();
+    platform::FileStamp stamp = file->Stamp();
+    stamps(stamp);
+    return stamp;
+  }
+  // A wait for a thread that fails the test after kTimeBound.
+  static std::function<void()> Bounded(std::function<void()> each = [] {}) {
+    const auto until = std::chrono::steady_clock::now() + kTimeBound;
+    return [until, each] {
+      each();
+      if (std::chrono::steady_clock::now() > until) throw std::runtime_error("no count in time");
+    };
+  }
+  // The counts of directory line `ordinal` once a thread has begun it, as the run takes
+  // them when it has opened the listing with the stamp `opened`.
+  static std::optional<CountedAhead> TakeBegun(CountAhead& pool, int ordinal,
+                                               const platform::FileStamp& opened) {
+    EXPECT_TRUE(pool.AwaitBegun(ordinal, kTimeBound)) << "line " << ordinal << " never begun";
+    return pool.Take(ordinal, Name(ordinal), opened, 0, Bounded());
+  }
+  static std::optional<CountedAhead> TakeBegun(CountAhead& pool, int ordinal) {
+    return TakeBegun(pool, ordinal, StampNow(Name(ordinal)));
   }
 
   testing::TempDir board_{true};
-  const std::function<void()> no_wait_ = [] {};
 };
 
 TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
@@ -73,28 +108,25 @@ TEST_F(CountAheadTest, HandsOverEachListingsCountsInConfigurationOrder) {
 
   CountAhead pool(Files(), "BOARD.CFG", 2);
   for (std::size_t i = 0; i < listings.size(); ++i) {
-    const std::string name = "L" + std::to_string(i + 1) + ".LST";
-    pool.AwaitBegun(static_cast<int>(i + 1));
-    const std::optional<CountedAhead> counted =
-        pool.Take(static_cast<int>(i + 1), name, 0, no_wait_);
+    const int ordinal = static_cast<int>(i + 1);
+    const std::optional<CountedAhead> counted = TakeBegun(pool, ordinal);
     if (i < cases.size() && cases[i].listing == "missing") {
-      EXPECT_FALSE(counted) << name;
+      EXPECT_FALSE(counted) << Name(ordinal);
       continue;
     }
-    ASSERT_TRUE(counted) << name;
+    ASSERT_TRUE(counted) << Name(ordinal);
     const std::uint64_t files = i < cases.size() ? cases[i].files : i - cases.size() + 1;
     const double bytes = i < cases.size() ? cases[i].bytes : 5.0 * static_cast<double>(files);
-    EXPECT_EQ(counted->files, files) << name;
-    EXPECT_EQ(counted->bytes, bytes) << name;
-    EXPECT_EQ(counted->shown, i >= cases.size() || cases[i].shown) << name;
-    EXPECT_TRUE(counted->steady) << name;
-    EXPECT_TRUE(counted->stamp.Matches(StampNow(name))) << name;
+    EXPECT_EQ(counted->files, files) << Name(ordinal);
+    EXPECT_EQ(counted->bytes, bytes) << Name(ordinal);
+    EXPECT_EQ(counted->shown, i >= cases.size() || cases[i].shown) << Name(ordinal);
   }
 }
 
-// Counts on their table row, one listing each: handed over while every show covers the
-// cells of the one before, which no shorter text and none reaching column 80 does.
-TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
+// Counts on their table row, one listing each: handed over when the last show's texts are
+// as wide as those of the greatest files and the least and greatest bytes shown, and none
+// runs past column 80.
+TEST_F(CountAheadTest, CountsWhoseLastShowCoversEveryEarlierOneAreHandedOver) {
   struct Case {
     const char* what;
     std::string listing;
@@ -105,6 +137,8 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
       {"bytes past 99,999,999,999, to column 80", Listing(101, 999999999), true},
       {"bytes past 999,999,999,999, into the next row", Listing(1001, 999999999), false},
       {"bytes below -999,999,999 and back", Listing(12, -99999999) + Listing(3, 999999999), false},
+      {"bytes below -999,999,999, then past 9,999,999,999",
+       Listing(12, -99999999) + Listing(35, 999999999), true},
       {"files past 999,999", testing::ListingWithEmptyLines(1'000'000), true},
       {"fitting counts", Listing(2, 999999999), true},
   };
@@ -113,11 +147,42 @@ TEST_F(CountAheadTest, CountsWhoseTextsOnlyGrowAreHandedOver) {
   WriteBoard(listings);
   CountAhead pool(Files(), "BOARD.CFG", 2);
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const int ordinal = static_cast<int>(i + 1);
-    pool.AwaitBegun(ordinal);
-    const std::optional<CountedAhead> counted =
-        pool.Take(ordinal, "L" + std::to_string(ordinal) + ".LST", 0, no_wait_);
-    EXPECT_EQ(counted.has_value(), cases[i].handed_over) << cases[i].what;
+    EXPECT_EQ(TakeBegun(pool, static_cast<int>(i + 1)).has_value(), cases[i].handed_over)
+        << cases[i].what;
+  }
+}
+
+// A listing changed after a thread counted it, in the three ways whose stamps alone could
+// look the same: each count is refused, and the run counts the listing itself.
+TEST_F(CountAheadTest, ACountOfAListingChangedSinceItsOpenIsRefused) {
+  board_.Write("NOW", "");
+  const platform::FileTime write_began = StampNow("NOW", [](auto&) {}).taken;
+  struct Case {
+    const char* what;
+    StampHook stamps;
+    bool times_put_back;
+  };
+  const std::vector<Case> cases = {
+      {"same-size rewrite where times are whole seconds",
+       [](platform::FileStamp& stamp) {
+         stamp.modified.nanoseconds = stamp.changed.nanoseconds = 0;
+       },
+       false},
+      {"a write under way at the open, its times set when it began",
+       [write_began](platform::FileStamp& stamp) { stamp.modified = stamp.changed = write_began; },
+       false},
+      {"times put back as touch -r does", Aged, true},
+  };
+  for (const Case& c : cases) {
+    WriteBoard({Listing(3, 100), Listing(1, 1)});
+    const auto modified = std::filesystem::last_write_time("L1.LST");
+    CountAhead pool(Files(c.stamps), "BOARD.CFG", 1);
+    // One thread: it begins line 2 once it is done with line 1.
+    ASSERT_TRUE(pool.AwaitBegun(2, kTimeBound)) << c.what;
+    board_.Write("L1.LST", Listing(3, 200));
+    if (c.times_put_back) std::filesystem::last_write_time("L1.LST", modified);
+    const platform::FileStamp opened = StampNow("L1.LST", c.stamps);
+    EXPECT_FALSE(pool.Take(1, "L1.LST", opened, 0, Bounded())) << c.what;
   }
 }
 
@@ -135,32 +200,34 @@ TEST_F(CountAheadTest, ACountNotFarEnoughIsGivenUpAndOneFarEnoughIsWaitedFor) {
       open.insert(name);
       changed.notify_all();
     }
-    void AwaitReached(const std::string& name) {
+    bool AwaitReached(const std::string& name) {
       std::unique_lock lock(mutex);
-      changed.wait_for(lock, std::chrono::seconds(10), [&] { return reached == name; });
+      return changed.wait_for(lock, kTimeBound, [&] { return reached == name; });
     }
   } gate;
   const CountAhead::FileSystemMaker files = [&gate] {
     auto fault_files = std::make_unique<testing::FaultFileSystem>();
+    fault_files->OnStamp([](const std::string&, platform::FileStamp& stamp) { Aged(stamp); });
     fault_files->OnRead([&gate](const std::string& name) {
       if (name == "BOARD.CFG") return;
       std::unique_lock lock(gate.mutex);
       if (++gate.reads[name] != 2) return;
       gate.reached = name;
       gate.changed.notify_all();
-      gate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return gate.open.count(name); });
+      gate.changed.wait_for(lock, kTimeBound, [&] { return gate.open.count(name) > 0; });
     });
     return fault_files;
   };
   CountAhead pool(files, "BOARD.CFG", 1);
   // One buffer of the first read: less than half of it.
-  gate.AwaitReached("L1.LST");
-  EXPECT_FALSE(pool.Take(1, "L1.LST", StampNow("L1.LST").size / 2, no_wait_));
+  ASSERT_TRUE(gate.AwaitReached("L1.LST"));
+  const platform::FileStamp first = StampNow("L1.LST");
+  EXPECT_FALSE(pool.Take(1, "L1.LST", first, first.size / 2, Bounded()));
   gate.Open("L1.LST");
   // The thread stops there and goes on to the next listing, which is waited for.
-  gate.AwaitReached("L2.LST");
-  const std::optional<CountedAhead> counted =
-      pool.Take(2, "L2.LST", 64 * 1024, [&gate] { gate.Open("L2.LST"); });
+  ASSERT_TRUE(gate.AwaitReached("L2.LST"));
+  const std::optional<CountedAhead> counted = pool.Take(2, "L2.LST", StampNow("L2.LST"), 64 * 1024,
+                                                        Bounded([&gate] { gate.Open("L2.LST"); }));
   ASSERT_TRUE(counted);
   EXPECT_EQ(counted->files, 5000u);
   std::lock_guard lock(gate.mutex);
@@ -170,23 +237,56 @@ TEST_F(CountAheadTest, ACountNotFarEnoughIsGivenUpAndOneFarEnoughIsWaitedFor) {
 TEST_F(CountAheadTest, HandsOverNothingForAnotherNameOrALineAlreadyPassed) {
   WriteBoard({Listing(1, 1), Listing(2, 2), Listing(3, 3)});
   CountAhead pool(Files(), "BOARD.CFG", 2);
-  pool.AwaitBegun(3);
-  EXPECT_FALSE(pool.Take(2, "OTHER.LST", 0, no_wait_));
-  EXPECT_FALSE(pool.Take(1, "L1.LST", 0, no_wait_));  // given up when line 2 was asked for
-  EXPECT_TRUE(pool.Take(3, "L3.LST", 0, no_wait_));
-  EXPECT_FALSE(pool.Take(4, "L4.LST", 0, no_wait_));  // no such line
+  ASSERT_TRUE(pool.AwaitBegun(3, kTimeBound));
+  EXPECT_FALSE(pool.Take(2, "OTHER.LST", StampNow("L2.LST"), 0, Bounded()));
+  EXPECT_FALSE(TakeBegun(pool, 1));  // given up when line 2 was asked for
+  EXPECT_TRUE(TakeBegun(pool, 3));
+  EXPECT_FALSE(TakeBegun(pool, 4));  // no such line
+}
+
+// A failure in a thread, while it takes a line or while it counts one, ends nothing but
+// that thread's counts; one while the pool starts stops and joins the threads begun.
+TEST_F(CountAheadTest, AFailureInAThreadOrAtTheStartLeavesNoThreadBehind) {
+  WriteBoard({Listing(3, 100), Listing(2, 50)});
+  for (const char* failing : {"BOARD.CFG", "L1.LST"}) {
+    const CountAhead::FileSystemMaker files = [failing] {
+      auto fault_files = std::make_unique<testing::FaultFileSystem>();
+      fault_files->OnStamp([](const std::string&, platform::FileStamp& stamp) { Aged(stamp); });
+      fault_files->OnRead([failing](const std::string& name) {
+        if (name == failing) throw std::runtime_error("read failed");
+      });
+      return fault_files;
+    };
+    CountAhead pool(files, "BOARD.CFG", 2);
+    EXPECT_FALSE(TakeBegun(pool, 1)) << failing;
+    EXPECT_EQ(TakeBegun(pool, 2).has_value(), failing != std::string("BOARD.CFG")) << failing;
+  }
+  int made = 0;
+  const CountAhead::FileSystemMaker fails_third =
+      [&made]() -> std::unique_ptr<platform::FileSystem> {
+    if (++made == 3) throw std::runtime_error("no file system");
+    return Files()();
+  };
+  EXPECT_THROW(CountAhead(fails_third, "BOARD.CFG", 3), std::runtime_error);
 }
 
 TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
+  const auto stamp_of = [](const std::string& name) { return StampNow(name, [](auto&) {}); };
   board_.Write("A.LST", Listing(2, 10));
-  const platform::FileStamp before = StampNow("A.LST");
-  EXPECT_TRUE(before.Matches(StampNow("A.LST")));
+  const platform::FileStamp before = stamp_of("A.LST");
+  EXPECT_TRUE(before.Matches(stamp_of("A.LST")));
   board_.Write("A.LST", Listing(3, 10));  // longer
-  EXPECT_FALSE(before.Matches(StampNow("A.LST")));
-  const platform::FileStamp rewritten = StampNow("A.LST");
+  EXPECT_FALSE(before.Matches(stamp_of("A.LST")));
+  const platform::FileStamp rewritten = stamp_of("A.LST");
   board_.Write("B.LST", Listing(3, 10));
   std::filesystem::rename("B.LST", "A.LST");  // another file of the same size
-  EXPECT_FALSE(rewritten.Matches(StampNow("A.LST")));
+  EXPECT_FALSE(rewritten.Matches(stamp_of("A.LST")));
+  const platform::FileStamp replaced = stamp_of("A.LST");
+  const auto modified = std::filesystem::last_write_time("A.LST");
+  board_.Write("A.LST", Listing(3, 20));  // the same size, its time put back
+  std::filesystem::last_write_time("A.LST", modified);
+  EXPECT_EQ(stamp_of("A.LST").modified, replaced.modified);
+  EXPECT_FALSE(replaced.Matches(stamp_of("A.LST")));
   EXPECT_FALSE(platform::FileStamp{}.Matches(platform::FileStamp{}));
 }
 
@@ -195,11 +295,10 @@ TEST_F(CountAheadTest, StopsPromptlyWithListingsStillToCount) {
   WriteBoard(listings);
   {
     CountAhead pool(Files(), "BOARD.CFG", 3);
-    pool.AwaitBegun(1);
-    EXPECT_TRUE(pool.Take(1, "L1.LST", 0, no_wait_));
+    EXPECT_TRUE(TakeBegun(pool, 1));
   }  // joins here, with the threads mid-way
   CountAhead no_config(Files(), "NONE.CFG", 2);
-  EXPECT_FALSE(no_config.Take(1, "L1.LST", 0, no_wait_));
+  EXPECT_FALSE(no_config.Take(1, "L1.LST", StampNow("L1.LST"), 0, Bounded()));
   EXPECT_EQ(CountAhead::WorkersFor(2), 0);
   EXPECT_GE(CountAhead::WorkersFor(8), 2);
 }

@@ -2,8 +2,14 @@
 // branch of the error trap and every early way out through the real driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "platform/file_system.h"
@@ -43,6 +49,68 @@ class RunTest : public ::testing::Test {
   }
   bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
   bool MenuSwapped() const { return board_.Read("MENU.TXT") != kInstalledMenu; }
+
+  // File systems for threads that count ahead, whose stamps say the listings were written
+  // long before the threads opened them.
+  static std::function<std::unique_ptr<testing::FaultFileSystem>()> AgedFiles() {
+    return [] {
+      auto files = std::make_unique<testing::FaultFileSystem>();
+      files->OnStamp(
+          [](const std::string&, platform::FileStamp& stamp) { stamp.taken.seconds += 10; });
+      return files;
+    };
+  }
+  // One run with `ahead_workers` threads counting ahead through `ahead`, from the installed
+  // menu: every cell of its screen with its colours, the cursor, the menu, the header files,
+  // the log and the pauses.
+  std::string Record(
+      const std::vector<std::string>& arguments, int ahead_workers,
+      const std::function<std::unique_ptr<testing::FaultFileSystem>()>& ahead = AgedFiles()) {
+    board_.Write("MENU.TXT", kInstalledMenu);
+    console::Screen screen;
+    testing::LogRecorder log;
+    testing::FakePause pause;
+    Services services{files_, clock_, keyboard_, pause, tone_};
+    services.ahead_files = [ahead]() -> std::unique_ptr<platform::FileSystem> { return ahead(); };
+    services.ahead_workers = ahead_workers;
+    RunKelvo(arguments, services, screen, log);
+    std::string cells;
+    for (int row = 1; row <= console::kRows; ++row) {
+      for (int column = 1; column <= console::kColumns; ++column) {
+        const console::Cell& cell = screen.At(row, column);
+        cells += {static_cast<char>(cell.byte), static_cast<char>('A' + cell.foreground),
+                  static_cast<char>('a' + cell.background)};
+      }
+      cells += "\n";
+    }
+    cells += std::to_string(screen.row()) + "," + std::to_string(screen.column()) + "\n";
+    cells += board_.Read("MENU.TXT");
+    for (const auto& entry : std::filesystem::directory_iterator(board_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("KLV", 0) == 0) cells += name + ":\n" + board_.Read(name);
+    }
+    for (const std::string& line : log.lines) cells += line + "\n";
+    for (const int wait : pause.waits) cells += "wait " + std::to_string(wait) + "\n";
+    return cells;
+  }
+  // Named gates that one thread opens and another waits for, each wait bounded.
+  struct Gates {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::string> open;
+    std::vector<std::string> timed_out;
+    void Open(const std::string& gate) {
+      std::lock_guard lock(mutex);
+      open.insert(gate);
+      changed.notify_all();
+    }
+    void Await(const std::string& gate) {
+      std::unique_lock lock(mutex);
+      if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return open.count(gate) > 0; })) {
+        timed_out.push_back(gate);
+      }
+    }
+  };
 
   static constexpr const char* kInstalledMenu = "the installed menu\r\n";
   testing::TempDir board_{true};
@@ -93,30 +161,46 @@ TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
   board_.Write("DIR6.LST", Listing(2000, 999999999));  // past 1e12: wraps
   board_.Write("DIR7.LST", Listing(12, -99999999) + Listing(3, 999999999));
   board_.Write("DIR8.LST", testing::ListingWithEmptyLines(1'000'000));
-  const auto run_board = [&](int ahead_workers) {
-    board_.Write("MENU.TXT", kInstalledMenu);
-    console::Screen screen;
-    Services services{files_, clock_, keyboard_, pause_, tone_};
-    services.ahead_files = [] { return platform::FileSystem::Create(); };
-    services.ahead_workers = ahead_workers;
-    RunKelvo({"BOARD.CFG", "/M"}, services, screen, display_);
-    // Every cell, its colours too, and the cursor.
-    std::string cells;
-    for (int row = 1; row <= console::kRows; ++row) {
-      for (int column = 1; column <= console::kColumns; ++column) {
-        const console::Cell& cell = screen.At(row, column);
-        cells += {static_cast<char>(cell.byte), static_cast<char>('A' + cell.foreground),
-                  static_cast<char>('a' + cell.background)};
-      }
-      cells += "\n";
-    }
-    cells += std::to_string(screen.row()) + "," + std::to_string(screen.column()) + "\n";
-    return cells + board_.Read("MENU.TXT");
-  };
   // Which listings the threads count before the run gets to them varies from run to run;
-  // none may change a byte.
-  const std::string counted_here = run_board(0);
-  for (int round = 0; round < 3; ++round) EXPECT_EQ(run_board(2), counted_here);
+  // none may change a byte, with header files or without.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"BOARD.CFG", "/M"}, std::vector<std::string>{"BOARD.CFG"}}) {
+    const std::string counted_here = Record(arguments, 0);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(Record(arguments, 2), counted_here) << arguments.size();
+    }
+  }
+}
+
+// A later directory whose listing is the header file of an earlier one: the run replaces
+// that file while a thread is counting it, and meets no lock of the thread's.
+TEST_F(RunTest, AListingThatIsAnEarlierHeaderFileIsReplacedWithoutAWait) {
+  board_.Write("BOARD.CFG",
+               "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,KLVARD.001,Header\r\n");
+  board_.Write("KLVARD.001", Listing(4, 10));
+  const std::string counted_here = Record({"BOARD.CFG"}, 0);
+  board_.Write("KLVARD.001", Listing(4, 10));
+  // The run creates the header file once a thread is reading the file it replaces, and the
+  // thread reads on once the run has created it.
+  Gates gates;
+  files_.OnCreate(
+      [&gates](const std::string& name) {
+        if (name == "KLVARD.001") gates.Await("thread reading");
+      },
+      [&gates](const std::string& name) {
+        if (name == "KLVARD.001") gates.Open("created");
+      });
+  const std::string with_threads = Record({"BOARD.CFG"}, 2, [&gates] {
+    auto files = AgedFiles()();
+    files->OnRead([&gates](const std::string& name) {
+      if (name != "KLVARD.001") return;
+      gates.Open("thread reading");
+      gates.Await("created");
+    });
+    return files;
+  });
+  EXPECT_EQ(with_threads, counted_here);
+  EXPECT_TRUE(gates.timed_out.empty()) << gates.timed_out.front();
 }
 
 TEST_F(RunTest, AListingThePoolCouldNotCountIsCountedHere) {
