@@ -16,6 +16,7 @@
 #include "run/command_line.h"
 #include "run/config_lines.h"
 #include "run/finish.h"
+#include "run/header_file.h"
 #include "run/keyboard_traps.h"
 #include "run/menu_file.h"
 #include "run/messages.h"
@@ -101,8 +102,8 @@ void PerformRun(Run& run, std::string_view tail, const Services& services, RunOu
   // rather than holding a lock that the run's making of it would meet.
   if (next == Next::kGoOn && services.ahead_files && services.ahead_workers > 0 &&
       !run.options.backup_listings && !run.choices.sizes_from_disk) {
-    run.ahead =
-        std::make_unique<CountAhead>(services.ahead_files, run.config_name, services.ahead_workers);
+    run.ahead = std::make_unique<CountAhead>(services.ahead_files, run.config_name,
+                                             services.ahead_workers, HeaderFileNamesOf(run));
   }
   for (bool found = true; next == Next::kGoOn && found;) next = ProcessNextDirectory(run, &found);
   run.ahead.reset();  // no listing is counted after the last one

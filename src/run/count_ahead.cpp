@@ -10,6 +10,7 @@
 #include "listing/counters.h"
 #include "listing/file_line.h"
 #include "run/count_widths.h"
+#include "text/upper_case.h"
 
 namespace kelvo::run {
 namespace {
@@ -74,6 +75,13 @@ std::optional<CountedAhead> CountOne(platform::FileSystem& files, control::LineR
   return counted;
 }
 
+// A DOS-form name as names of one file compare on every host: letters in upper case, and
+// "/" written as a backslash.
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = c == '/' ? '\\' : text::UpperCase(c);
+  return name;
+}
+
 }  // namespace
 
 bool StillCurrent(const CountedAhead& counted, const platform::FileStamp& run_opened) {
@@ -124,7 +132,8 @@ bool CountListingAhead(control::LineReader& reader, const std::stop_token& stop,
 }
 
 CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& config_name,
-                       int workers) {
+                       int workers, HeaderFileNames header_files)
+    : header_files_(std::move(header_files)) {
   config_files_ = make_files();
   std::unique_ptr<platform::RawFile> config;
   if (!config_files_ || config_files_->OpenUnlocked(config_name, &config) != platform::kNoError) {
@@ -172,7 +181,6 @@ bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
     *read = true;
     return config_.ReadLine(line, config::kConfigLineLimit) == platform::kNoError;
   };
-  config::DirectoryLine dir;
   bool found = false;
   // The board's name and the header paths come first. A line that cannot be split ends
   // the run there.
@@ -181,14 +189,18 @@ bool CountAhead::ReadDirectoryLine(std::string* listing_name) {
   if (std::exchange(header_read_, true) ||
       (next_line(&header, &read) && next_line(&header, &read))) {
     const auto each = [](config::ConfigLineKind, const std::string&) {};
-    found = config::ReadDirectoryLine(next_line, each, dir, &found) == platform::kNoError && found;
+    found = config::ReadDirectoryLine(next_line, each, dir_, &found) == platform::kNoError && found;
   }
   if (!found) {
     config_done_ = true;
     return false;
   }
-  *listing_name = std::move(dir.listing_name);
+  *listing_name = dir_.listing_name;
   return true;
+}
+
+bool CountAhead::ReplacedBefore(const std::string& name) const {
+  return replaced_.count(FoldedName(name)) > 0;
 }
 
 std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop) {
@@ -199,7 +211,12 @@ std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop
     if (!ReadDirectoryLine(&name)) break;
     const int ordinal = next_ordinal_++;
     news_.notify_all();
-    if (ordinal <= asked_) continue;  // lines the run has passed are left to it
+    const bool replaced = ReplacedBefore(name);
+    if (const std::string header = header_files_.Of(dir_); !header.empty()) {
+      replaced_.insert(FoldedName(header));
+    }
+    // Lines the run has passed, and listings it replaces first, are left to it.
+    if (ordinal <= asked_ || replaced) continue;
     auto job = std::make_shared<Job>();
     job->name = std::move(name);
     jobs_.emplace(ordinal, job);

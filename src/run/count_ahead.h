@@ -9,13 +9,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "config/config_reader.h"
 #include "control/line_reader.h"
 #include "platform/file_system.h"
+#include "run/header_file_names.h"
 
 namespace kelvo::run {
 
@@ -76,8 +79,10 @@ class CountAhead {
   using FileSystemMaker = std::function<std::unique_ptr<platform::FileSystem>()>;
 
   /// Starts `workers` threads on the configuration `config_name` (fewer when the host has
-  /// no more to give). A throw meanwhile stops and joins those started.
-  CountAhead(const FileSystemMaker& make_files, const std::string& config_name, int workers);
+  /// no more to give), for a run that writes `header_files`. A throw meanwhile stops and
+  /// joins those started.
+  CountAhead(const FileSystemMaker& make_files, const std::string& config_name, int workers,
+             HeaderFileNames header_files = {});
   /// Stops and joins the threads.
   ~CountAhead();
   CountAhead(const CountAhead&) = delete;
@@ -119,6 +124,11 @@ class CountAhead {
   /// The listing name of the configuration's next directory line; false at its end, or
   /// at a line that cannot be split. Called with the lock held.
   bool ReadDirectoryLine(std::string* listing_name);
+  /// True when the run replaces the file `name` before it gets to the line that names it as
+  /// a listing: a header file of an earlier line. A count of it could never be used, and a
+  /// thread reading it could keep the run from replacing it where open files cannot be
+  /// replaced. Called with the lock held.
+  bool ReplacedBefore(const std::string& name) const;
   /// One thread's work, through `files`.
   void Work(const std::stop_token& stop, platform::FileSystem& files);
 
@@ -129,6 +139,9 @@ class CountAhead {
   std::condition_variable news_;      // for the run: a line was begun or counted
   std::unique_ptr<platform::FileSystem> config_files_;
   control::LineReader config_{64 * 1024};
+  config::DirectoryLine dir_;  // the directory line read last
+  HeaderFileNames header_files_;
+  std::set<std::string> replaced_;            // the header files of the lines read, folded
   bool header_read_ = false;                  // the configuration's first two lines
   bool config_done_ = false;                  // no further directory line will be handed out
   int next_ordinal_ = 1;                      // the directory line to be read next

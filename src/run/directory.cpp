@@ -160,7 +160,7 @@ Next ProcessDirectory(Run& run, const config::DirectoryLine& dir) {
   console::EndTableRow(run.screen);
   WriteMenuRow(run, dir, result);
   listing::AddToTotals(run.counters, result.counts);
-  if (run.options.menu_only || dir.dir_number == 0) return Next::kGoOn;
+  if (HeaderFileNamesOf(run).Of(dir).empty()) return Next::kGoOn;
   return WriteHeaderFile(run, dir, result);
 }
 

@@ -28,10 +28,18 @@ output::HeaderValues HeaderValuesOf(const Run& run, const config::DirectoryLine&
 
 }  // namespace
 
+std::string HeaderFileNames::Of(const config::DirectoryLine& dir) const {
+  if (none || dir.dir_number == 0) return {};
+  return listing::HeaderFileName(work_dir, conference_code, dir.dir_number_text);
+}
+
+HeaderFileNames HeaderFileNamesOf(const Run& run) {
+  return {run.options.menu_only, run.work_dir, run.conference_code};
+}
+
 Next WriteHeaderFile(Run& run, const config::DirectoryLine& dir, const DirectoryResult& result) {
   control::Channels& files = run.files;
-  const std::string name =
-      listing::HeaderFileName(run.work_dir, run.conference_code, dir.dir_number_text);
+  const std::string name = HeaderFileNamesOf(run).Of(dir);
   const control::StepResult created = Checked(run, files.Create(control::kHeaderChannel, name));
   ++run.dirs_updated;
   if (created.failed()) {

@@ -175,7 +175,9 @@ TEST_F(CountAheadTest, ACountOfAListingChangedSinceItsOpenIsRefused) {
   };
   for (const Case& c : cases) {
     WriteBoard({Listing(3, 100), Listing(1, 1)});
-    const auto modified = std::filesystem::last_write_time("L1.LST");
+    const auto modified =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time("L1.LST"));
+    std::filesystem::last_write_time("L1.LST", modified);
     CountAhead pool(Files(c.stamps), "BOARD.CFG", 1);
     // One thread: it begins line 2 once it is done with line 1.
     ASSERT_TRUE(pool.AwaitBegun(2, kTimeBound)) << c.what;
@@ -244,6 +246,20 @@ TEST_F(CountAheadTest, HandsOverNothingForAnotherNameOrALineAlreadyPassed) {
   EXPECT_FALSE(TakeBegun(pool, 4));  // no such line
 }
 
+// The header file of line 1, named as line 2's listing in other letters: the run replaces
+// it before it gets to line 2, so no thread counts it.
+TEST_F(CountAheadTest, AListingThatAnEarlierLineReplacesIsLeftToTheRun) {
+  board_.Write("BOARD.CFG", "Board\r\nMENU.TXT,\r\n1,L1.LST,One\r\n2,klvard.001,Two\r\n");
+  board_.Write("L1.LST", Listing(1, 1));
+  board_.Write("KLVARD.001", Listing(2, 2));
+  for (const bool header_files : {true, false}) {
+    CountAhead pool(Files(), "BOARD.CFG", 2, {!header_files, "", "ARD"});
+    ASSERT_TRUE(pool.AwaitBegun(2, kTimeBound));
+    EXPECT_EQ(pool.Take(2, "klvard.001", StampNow("KLVARD.001"), 0, Bounded()).has_value(),
+              !header_files);
+  }
+}
+
 // A failure in a thread, while it takes a line or while it counts one, ends nothing but
 // that thread's counts; one while the pool starts stops and joins the threads begun.
 TEST_F(CountAheadTest, AFailureInAThreadOrAtTheStartLeavesNoThreadBehind) {
@@ -281,8 +297,11 @@ TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
   board_.Write("B.LST", Listing(3, 10));
   std::filesystem::rename("B.LST", "A.LST");  // another file of the same size
   EXPECT_FALSE(rewritten.Matches(stamp_of("A.LST")));
+  // A time in whole seconds, which every host can set.
+  const auto modified =
+      std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time("A.LST"));
+  std::filesystem::last_write_time("A.LST", modified);
   const platform::FileStamp replaced = stamp_of("A.LST");
-  const auto modified = std::filesystem::last_write_time("A.LST");
   board_.Write("A.LST", Listing(3, 20));  // the same size, its time put back
   std::filesystem::last_write_time("A.LST", modified);
   EXPECT_EQ(stamp_of("A.LST").modified, replaced.modified);

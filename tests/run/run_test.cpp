@@ -104,10 +104,17 @@ class RunTest : public ::testing::Test {
       open.insert(gate);
       changed.notify_all();
     }
-    void Await(const std::string& gate) {
+    // Waits until one of `gates` is open.
+    void Await(const std::vector<std::string>& gates) {
       std::unique_lock lock(mutex);
-      if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return open.count(gate) > 0; })) {
-        timed_out.push_back(gate);
+      const auto any_open = [&] {
+        for (const std::string& gate : gates) {
+          if (open.count(gate) > 0) return true;
+        }
+        return false;
+      };
+      if (!changed.wait_for(lock, std::chrono::seconds(20), any_open)) {
+        timed_out.push_back(gates.front());
       }
     }
   };
@@ -173,29 +180,32 @@ TEST_F(RunTest, ListingsCountedAheadShowAndWriteWhatCountingThemHereDoes) {
 }
 
 // A later directory whose listing is the header file of an earlier one: the run replaces
-// that file while a thread is counting it, and meets no lock of the thread's.
+// that file with no wait, whatever the thread that counts ahead does meanwhile.
 TEST_F(RunTest, AListingThatIsAnEarlierHeaderFileIsReplacedWithoutAWait) {
   board_.Write("BOARD.CFG",
-               "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n2,KLVARD.001,Header\r\n");
+               "Test Board\r\nMENU.TXT,\r\n1,DIR1.LST,First\r\n"
+               "2,klvard.001,Header\r\n3,DIR3.LST,Third\r\n");
+  board_.Write("DIR3.LST", Listing(2, 10));
   board_.Write("KLVARD.001", Listing(4, 10));
   const std::string counted_here = Record({"BOARD.CFG"}, 0);
   board_.Write("KLVARD.001", Listing(4, 10));
-  // The run creates the header file once a thread is reading the file it replaces, and the
-  // thread reads on once the run has created it.
+  // The run creates the header file once the thread reads the file it replaces, or has gone
+  // past it; a thread reading it reads on once the run has created it.
   Gates gates;
   files_.OnCreate(
       [&gates](const std::string& name) {
-        if (name == "KLVARD.001") gates.Await("thread reading");
+        if (name == "KLVARD.001") gates.Await({"thread reading", "thread past"});
       },
       [&gates](const std::string& name) {
         if (name == "KLVARD.001") gates.Open("created");
       });
-  const std::string with_threads = Record({"BOARD.CFG"}, 2, [&gates] {
+  const std::string with_threads = Record({"BOARD.CFG"}, 1, [&gates] {
     auto files = AgedFiles()();
     files->OnRead([&gates](const std::string& name) {
-      if (name != "KLVARD.001") return;
+      if (name == "DIR3.LST") gates.Open("thread past");
+      if (name != "klvard.001") return;
       gates.Open("thread reading");
-      gates.Await("created");
+      gates.Await({"created"});
     });
     return files;
   });
