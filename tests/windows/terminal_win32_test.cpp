@@ -51,12 +51,12 @@ std::string Quote(const std::string& text) {
 
 // What the operator does during the run, keys as tmux send-keys takes them: types
 // `keys` once the pane shows `when_shown`, and once it then shows `then_shown`, waits for
-// the test's `let_go` and types `after`.
+// the test's `let_go` and types `after` (if any).
 struct Typing {
   std::string when_shown, keys;
   std::string then_shown, after;
   std::function<void()> let_go;
-  bool to_log = false;  ///< kelvo's standard output goes to `root`/log, read for the texts
+  bool to_log = false;  ///< kelvo's standard output and error go to `root`/log, read for the texts
 };
 
 // Waits up to kPatience for file `name`.
@@ -86,8 +86,8 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
   // The pane's shell outlives a Ctrl-C meant for kelvo.
   const std::string kelvo = "trap : INT; cd " + Quote(UnixName(board)) + " && " +
                             Quote(KELVO_WINE_RUN) + " " + Quote(KELVO_BINARY) + " " + config +
-                            (to_log ? " >" + at("log") : "") + "; echo $? >" + at("status") +
-                            "; exec sleep 120";
+                            (to_log ? " >" + at("log") + " 2>&1" : "") + "; echo $? >" +
+                            at("status") + "; exec sleep 120";
   script += "tmux new-session -d -s kelvo -x 80 -y 25 " + Quote(kelvo) + "\n";
   auto wait_for_text = [&](const std::string& text) {
     const std::string shown =
@@ -102,7 +102,7 @@ bool RunInPane(const fs::path& root, const fs::path& board, const std::string& c
     script += "echo >" + at("typed") + "\n";
     script += "i=0; until [ -f " + at("let-go") +
               " ] || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done\n";
-    script += "tmux send-keys -t kelvo " + typing->after + "\n";
+    if (!typing->after.empty()) script += "tmux send-keys -t kelvo " + typing->after + "\n";
   }
   script += "i=0; while [ ! -f " + at("status") +
             " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
@@ -180,9 +180,9 @@ TEST(WindowsTerminalTest, EscDuringAWaitForAHeldListingStopsTheRunAndRenamesNoth
   const fs::path root = board.dir().parent_path();
   testing::FileHolder holder(board.dir() / "lists" / "DIR12.LST", testing::HoldKind::kNoSharing);
   ASSERT_TRUE(holder.held());
-  // Esc ends the wait, but the shutdown waits for the retried step to succeed: while the
-  // listing stays held the run waits on; a key then ends the wait.
-  const Typing esc{"Waiting for File ....  = 49", "Escape", "Waiting for File ....  = 48", "x",
+  // Esc ends the wait and the run stops there, in order, while the listing stays held.
+  // Nothing is typed after it: the pane's shell would echo it.
+  const Typing esc{"Waiting for File ....  = 49", "Escape", "User Requested ShutDown", "",
                    [&] { holder.Release(); }};
   ASSERT_TRUE(RunInPane(root, board.dir(), "TERM001.CFG", &esc))
       << "the pane script did not finish";
@@ -196,27 +196,28 @@ TEST(WindowsTerminalTest, EscDuringAWaitForAHeldListingStopsTheRunAndRenamesNoth
   EXPECT_EQ(board.Read("menus/general/all-file-areas-menu.txt"),
             ReadFile(kFixture / "menus" / "general" / "all-file-areas-menu.txt"));
   EXPECT_FALSE(board.Exists("headers/conference-one/KLV001.013"));
+  EXPECT_EQ(capture.find("Waiting for File ....  = 48"), std::string::npos) << capture;
 }
 
-TEST(WindowsTerminalTest, ASecondCtrlCEndsTheRunAtOnceWithALastLineInTheLog) {
+TEST(WindowsTerminalTest, ACtrlCDuringAWaitStopsTheRunInOrderWithALastLineInTheLog) {
   if (UnixName(".").empty()) GTEST_SKIP() << "not under wine: no tmux to run a console in";
   ScratchBoard board;
   board.CopyFrom(kFixture);
   const fs::path root = board.dir().parent_path();
   testing::FileHolder holder(board.dir() / "lists" / "DIR12.LST", testing::HoldKind::kNoSharing);
   ASSERT_TRUE(holder.held());
-  // The first Ctrl-C is an Esc, which waits for the held listing; the second ends the run.
-  Typing twice{"Waiting for File ....  = 49", "C-c", "Waiting for File ....  = 48", "C-c", [] {}};
-  twice.to_log = true;
-  ASSERT_TRUE(RunInPane(root, board.dir(), "TERM001.CFG", &twice))
+  // Ctrl-C ends the wait for the held listing at once and stops the run as Esc does.
+  Typing ctrl_c{"Waiting for File ....  = 49", "C-c", "stopped by SIGINT", "", [] {}};
+  ctrl_c.to_log = true;
+  ASSERT_TRUE(RunInPane(root, board.dir(), "TERM001.CFG", &ctrl_c))
       << "the pane script did not finish";
   if (ReadFile(root / "done").rfind("none", 0) == 0) GTEST_SKIP() << "tmux is not installed";
   EXPECT_EQ(ReadFile(root / "status"), "0\n");
   const std::string log = ReadFile(root / "log");
-  const std::string last =
-      "stopped at once by a second SIGINT: the installed menu kept, work files as they stand\r\n";
-  ASSERT_GE(log.size(), last.size()) << log;
-  EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  EXPECT_EQ(log.find("Waiting for File ....  = 48"), std::string::npos) << log;
+  const std::size_t last = log.rfind('\n', log.size() - 2);
+  ASSERT_NE(last, std::string::npos) << log;
+  EXPECT_EQ(log.substr(last + 1).rfind("stopped by SIGINT: ", 0), 0u) << log;
   EXPECT_EQ(board.Read("menus/general/all-file-areas-menu.txt"),
             ReadFile(kFixture / "menus" / "general" / "all-file-areas-menu.txt"));
 }
