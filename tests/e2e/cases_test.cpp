@@ -2,6 +2,7 @@
 // leaves with the case's expected/ tree, byte for byte. A case is a directory holding
 //   input/     the board as it stands before the run
 //   args       the command line (one line); @BOARD@ stands for the board's own folder
+//              from the root
 //   time       optional: the date and time of the run (UTC), given to kelvo as
 //              SOURCE_DATE_EPOCH
 //   expected/  every file of the board after the run
@@ -59,8 +60,10 @@ TEST_P(BoardCase, LeavesExactlyTheExpectedFiles) {
   ScratchBoard board;
   board.CopyFrom(dir / "input");
   const std::string time = fs::exists(dir / "time") ? Trimmed(ReadFile(dir / "time")) : "";
-  const std::string arguments = std::regex_replace(Trimmed(ReadFile(dir / "args")),
-                                                   std::regex("@BOARD@"), board.dir().string());
+  // The board's folder from the root, as "/tmp/kelvo-e2e-1/board" (without a drive).
+  const std::string board_path = "/" + board.dir().relative_path().generic_string();
+  const std::string arguments =
+      std::regex_replace(Trimmed(ReadFile(dir / "args")), std::regex("@BOARD@"), board_path);
   EXPECT_EQ(board.Run(arguments, time), 0);
   EXPECT_EQ(board.output().find('\x1b'), std::string::npos) << "escape byte in plain output";
   const auto expected = ReadTree(dir / "expected");

@@ -146,6 +146,25 @@ TEST(LogTest, ShowsEachDirectoryInColumnsAndAMissingListingInWords) {
                           " missing: file not found (53)");
 }
 
+// The log names a configuration line by its number: an empty line skipped, and a line
+// that ends the run with its text.
+TEST(LogTest, NamesTheConfigurationLinesItSkipsOrEndsOn) {
+  for (const auto& [line3, logged] : std::vector<std::pair<std::string, std::string>>{
+           {" \t", "CONF001.CFG:3: an empty line, skipped"},
+           {"7 lists\\DIR1.LST",
+            "CONF001.CFG:3: error: a directory line needs two commas: a real "
+            "run ends here with error 5 | 7 lists\\DIR1.LST"}}) {
+    ScratchBoard board;
+    MakeBoard(board);
+    board.Write("CONF001.CFG",
+                "Log Board\r\nMENU.TXT,\r\n" + line3 + "\r\n1,lists\\DIR1.LST,A\r\n");
+    board.Run("CONF001.CFG/M");
+    const std::vector<std::string> lines = Lines(board.output());
+    ASSERT_GE(lines.size(), 2u) << board.output();
+    EXPECT_EQ(lines[1], logged) << board.output();
+  }
+}
+
 // Quiet: a clean run prints nothing; a missing listing is reported on standard error with
 // the outcome, which counts it, and with --exit-status written after the tail it gives 1.
 // Without --quiet the table stays on standard output and the reports go to standard error.
