@@ -24,7 +24,15 @@ class CopySink : public LineSink {
 }  // namespace
 
 Channels::Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& boundary)
-    : files_(files), trap_(trap), boundary_(boundary) {}
+    : files_(files), trap_(trap), boundary_(boundary) {
+  // A line that runs over many reads passes the step boundary between them.
+  for (Slot& slot : slots_) {
+    slot.reader.SetBetweenReads([this] {
+      stop_in_line_ = boundary_.AtBoundary();
+      return stop_in_line_.has_value();
+    });
+  }
+}
 
 namespace {
 
@@ -45,6 +53,7 @@ StepOutcome Channels::Step(const StepLabel& step, Operation&& operation) {
   while (true) {
     const platform::ErrorNumber error = operation();
     if (error == platform::kNoError) return {};
+    if (error == LineReader::kInterrupted) return Stopped(*std::exchange(stop_in_line_, {}));
     switch (trap_.Judge(error)) {
       case ErrorTrap::Verdict::kRetry:
         if (const std::optional<platform::StopCause> stop =

@@ -160,6 +160,8 @@ class Channels {
   ErrorTrap& trap_;
   StepBoundary& boundary_;
   std::array<Slot, 7> slots_;
+  /// A stop taken part way through a long line, which ends the step that read it.
+  std::optional<platform::StopCause> stop_in_line_;
 };
 
 template <typename Visit, typename BatchDone>

@@ -126,10 +126,13 @@ platform::ErrorNumber LineReader::ReadLine(LineSink& sink) {
     return error;
   }
   if (at_end) return platform::kInputPastEnd;
+  bool filled = false;
   while (true) {
     if (begin_ == end_) {
       if (eof_) break;  // a last line without a line end
+      if (filled && between_reads_ && between_reads_()) return kInterrupted;
       if (platform::ErrorNumber error = Fill()) return error;
+      filled = true;
       continue;
     }
     // AtEnd has taken the LF of a CR LF pair already.

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,15 @@ class LineReader {
   /// Sets `*at_end` when no further line can be read. A read failure met while looking
   /// ahead is kept for the next ReadLine to report, so `*at_end` is then false.
   platform::ErrorNumber AtEnd(bool* at_end);
+  /// What ReadLine and ReadLineHead return when `between_reads` (see SetBetweenReads) asked
+  /// them to stop part way through a line; a second call goes on where they stopped.
+  static constexpr platform::ErrorNumber kInterrupted = -1;
+  /// Has a line that runs over several reads ask `between_reads` after each read but the
+  /// first whether to stop there: a line of gigabytes (a file of the kernel's, a binary)
+  /// then takes no longer to leave than one read.
+  void SetBetweenReads(std::function<bool()> between_reads) {
+    between_reads_ = std::move(between_reads);
+  }
   /// Hands the next line, without its line end, to `sink`. After a failure a second call
   /// goes on where the first stopped.
   platform::ErrorNumber ReadLine(LineSink& sink);
@@ -113,6 +123,7 @@ class LineReader {
   bool in_head_line_ = false;  // ReadLineHead failed part way through a line
   HeadSink head_sink_;
   platform::ErrorNumber pending_error_ = 0;
+  std::function<bool()> between_reads_;
 };
 
 template <typename Visit>

@@ -24,6 +24,11 @@ using text::kBytesPerWord;
 // The bits below bit `n` (n < 64).
 constexpr std::uint64_t BitsBelow(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
 
+// The blocks whose masks are made before their lines are visited: the masks of a chunk
+// are made back to back, so that a mispredicted branch in the visits of one block's lines
+// does not wait for the next block's masks.
+constexpr std::size_t kChunkBlocks = 16;
+
 // Hands the lines of data[at, end) that end before `end` and before any Ctrl-Z to
 // `lines`: each run of empty lines as lines.Empties(count), each other line as
 // lines.Line(first byte, length), which may refuse it (false): the walk then stops at its
@@ -35,44 +40,68 @@ inline std::size_t WalkLines(const char* data, std::size_t at, std::size_t end, 
   std::uint64_t end_carry = 0;   // the block before ended with a line end
   std::uint64_t pair_carry = 0;  // ... with a CR whose LF begins this block: a start at bit 1
   std::uint64_t first_start = std::uint64_t{1} << (at - base);
-  for (; base < end; base += kBytesPerWord, first_start = 0) {
-    const text::BlockBytes bytes = Classify(data + base);
-    // The LFs that end no line, being the second byte of a CR LF pair.
-    const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_carry);
-    cr_carry = bytes.cr >> 63;
-    // The bytes of the block that are lines still to count: from `at` to `end` or to the
-    // first Ctrl-Z.
-    std::uint64_t keep = end - base >= kBytesPerWord ? ~std::uint64_t{0} : BitsBelow(end - base);
-    if (first_start != 0) keep &= ~(first_start - 1);
-    const std::uint64_t eof = bytes.eof & keep;
-    if (eof != 0) keep &= (eof & (~eof + 1)) - 1;
-    const std::uint64_t ends = (bytes.cr | bytes.lf) & ~paired & keep;
-    // A line begins after each end, or a byte later after a CR LF pair.
-    const std::uint64_t after = (ends << 1) | end_carry;
-    end_carry = ends >> 63;
-    const std::uint64_t starts =
-        first_start | (after & ~paired) | ((after & paired) << 1) | pair_carry;
-    pair_carry = (after & paired) >> 63;
-    std::uint64_t empties = ends & starts;
-    // The start after the line end at `end`: one byte on, or two after a CR LF pair.
-    const auto next_start = [data](std::size_t line_end) {
-      return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
-    };
-    for (std::uint64_t full = ends & ~starts; full != 0; full &= full - 1) {
-      const auto bit = static_cast<std::size_t>(std::countr_zero(full));
-      if (const std::uint64_t before = empties & BitsBelow(bit)) [[unlikely]] {
-        lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
-        at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
-        empties &= ~before;
+  // The start after the line end at `line_end`: one byte on, or two after a CR LF pair.
+  const auto next_start = [data](std::size_t line_end) {
+    return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
+  };
+  bool stop = false;
+  while (base < end && !stop) {
+    // Each block's ends of lines that are not empty, and of those that are.
+    std::uint64_t full_ends[kChunkBlocks], empty_ends[kChunkBlocks];
+    std::size_t blocks = 0;
+    for (; blocks < kChunkBlocks && !stop; ++blocks, first_start = 0) {
+      const std::size_t block = base + blocks * kBytesPerWord;
+      if (block >= end) break;
+      const text::BlockBytes bytes = Classify(data + block);
+      // The LFs that end no line, being the second byte of a CR LF pair.
+      const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_carry);
+      cr_carry = bytes.cr >> 63;
+      // The bytes of the block that are lines still to count: from `at` to `end` or to
+      // the first Ctrl-Z.
+      std::uint64_t keep =
+          end - block >= kBytesPerWord ? ~std::uint64_t{0} : BitsBelow(end - block);
+      if (first_start != 0) keep &= ~(first_start - 1);
+      const std::uint64_t eof = bytes.eof & keep;
+      if (eof != 0) {
+        keep &= (eof & (~eof + 1)) - 1;
+        stop = true;
       }
-      if (!lines.Line(data + at, base + bit - at)) return at;
-      at = next_start(base + bit);
+      const std::uint64_t ends = (bytes.cr | bytes.lf) & ~paired & keep;
+      // A line begins after each end, or a byte later after a CR LF pair.
+      const std::uint64_t after = (ends << 1) | end_carry;
+      end_carry = ends >> 63;
+      const std::uint64_t starts =
+          first_start | (after & ~paired) | ((after & paired) << 1) | pair_carry;
+      pair_carry = (after & paired) >> 63;
+      full_ends[blocks] = ends & ~starts;
+      empty_ends[blocks] = ends & starts;
     }
-    if (empties != 0) {
-      lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
-      at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
+    for (std::size_t k = 0; k < blocks; ++k, base += kBytesPerWord) {
+      std::uint64_t full = full_ends[k], empties = empty_ends[k];
+      if (empties == 0) {
+        // The common block: no empty line to keep in order.
+        for (; full != 0; full &= full - 1) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(full));
+          if (!lines.Line(data + at, base + bit - at)) return at;
+          at = next_start(base + bit);
+        }
+        continue;
+      }
+      for (; full != 0; full &= full - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(full));
+        if (const std::uint64_t before = empties & BitsBelow(bit)) {
+          lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
+          at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
+          empties &= ~before;
+        }
+        if (!lines.Line(data + at, base + bit - at)) return at;
+        at = next_start(base + bit);
+      }
+      if (empties != 0) {
+        lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
+        at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
+      }
     }
-    if (eof != 0) break;
   }
   return at;
 }
@@ -96,19 +125,61 @@ struct OtherLine {
   return {true, FileLineSize(line)};
 }
 
+// The steady band on whole numbers: the same counts as `steady` on doubles.
+struct WholeBand {
+  std::uint64_t files_bottom = 1, files_top = 0;
+  std::int64_t bytes_min = 1, bytes_max = 0;
+};
+
+WholeBand WholeBandOf(const SteadyCounts& steady) {
+  ListingCount count;
+  count.SetSteady(steady);
+  WholeBand band;
+  band.files_bottom = count.steady_files_bottom;
+  band.files_top = count.steady_files_top;
+  constexpr double kFar = 4.0 * static_cast<double>(kWholeLimit);  // past any whole count
+  const double low = std::ceil(steady.bytes_min), high = std::floor(steady.bytes_max);
+  if (low <= high) {  // not for a NaN
+    band.bytes_min = static_cast<std::int64_t>(std::clamp(low, -kFar, kFar));
+    band.bytes_max = static_cast<std::int64_t>(std::clamp(high, -kFar, kFar));
+  }
+  return band;
+}
+
+// What the counting of a buffer needs only now and then, apart from the counts, so that
+// those stay few enough to be kept in registers.
+struct Seldom {
+  CountSink* sink;
+  SteadyCounts steady;
+  bool steady_changed = false;
+  bool refused = false;
+};
+
+// Shows counts that are not steady, as ListingCount does; the band steady from then on.
+[[gnu::noinline]] WholeBand ShowChangedWhole(Seldom& seldom, bool noted, std::uint64_t files_before,
+                                             std::int64_t bytes_before, std::uint64_t files,
+                                             std::int64_t bytes) {
+  seldom.steady = ListingCount::ShowChanged(*seldom.sink, noted, static_cast<double>(files_before),
+                                            static_cast<double>(bytes_before),
+                                            static_cast<double>(files), static_cast<double>(bytes));
+  seldom.steady_changed = true;
+  return WholeBandOf(seldom.steady);
+}
+
 // The counts of a ListingCount while lines are counted, with the bytes a whole number:
 // the same steps as ListingCount::operator(), on integers (exact, as every partial sum of
 // whole sizes below 2^53 is exact as a double too).
 class WholeLines {
  public:
-  explicit WholeLines(const ListingCount& count)
-      : sink_(count.sink),
+  WholeLines(const ListingCount& count, Seldom& seldom)
+      : seldom_(seldom),
         files_(count.files),
         bytes_(static_cast<std::int64_t>(count.bytes)),
+        band_(WholeBandOf(count.steady)),
         searching_(count.searching),
-        noted_(count.noted),
-        steady_(count.steady) {
-    Bound(count.steady_files_top, count.steady_files_bottom);
+        noted_(count.noted) {
+    band_.files_top = count.steady_files_top;
+    band_.files_bottom = count.steady_files_bottom;
   }
 
   /// A line of `length` bytes from `head`, not empty; false, with nothing counted, when its
@@ -142,8 +213,8 @@ class WholeLines {
   void Empties(std::uint64_t count) {
     // Each is a file of size 0 once bytes were counted, and changes nothing before: while
     // the shows stay steady, only the last needs noting.
-    if (bytes_ != 0 ? files_ + count <= files_top_
-                    : files_bottom_ == 0 && bytes_min_ <= 0 && bytes_max_ >= 0) {
+    if (bytes_ != 0 ? files_ + count <= band_.files_top
+                    : band_.files_bottom == 0 && band_.bytes_min <= 0 && band_.bytes_max >= 0) {
       if (bytes_ != 0) files_ += count;
       searching_ = false;
       noted_ = true;
@@ -152,21 +223,18 @@ class WholeLines {
     for (; count > 0; --count) EmptyLine();
   }
 
-  /// True when a line was refused.
-  bool refused() const { return refused_; }
-
   /// Hands the counts back to `count`.
   void Store(ListingCount& count) const {
     count.files = files_;
     count.bytes = static_cast<double>(bytes_);
     count.searching = searching_;
     count.noted = noted_;
-    if (steady_changed_) count.SetSteady(steady_);
+    if (seldom_.steady_changed) count.SetSteady(seldom_.steady);
   }
 
  private:
   bool Refuse() {
-    refused_ = true;
+    seldom_.refused = true;
     return false;
   }
 
@@ -175,7 +243,7 @@ class WholeLines {
     const std::uint64_t files_before = files_;
     files_ += 1;
     searching_ = false;
-    if (files_ <= files_top_) {
+    if (files_ <= band_.files_top) {
       noted_ = true;
       return;
     }
@@ -190,50 +258,24 @@ class WholeLines {
     // File lines met while no byte has been counted yet do not count.
     if (bytes_ == 0) files_ = 0;
     searching_ = false;
-    if (files_ >= files_bottom_ && files_ <= files_top_ && bytes_ >= bytes_min_ &&
-        bytes_ <= bytes_max_) {
+    if (files_ >= band_.files_bottom && files_ <= band_.files_top && bytes_ >= band_.bytes_min &&
+        bytes_ <= band_.bytes_max) [[likely]] {
       noted_ = true;
       return;
     }
     Changed(files_before, bytes_before);
   }
 
-  // Shows counts that are not steady, as ListingCount does.
   void Changed(std::uint64_t files_before, std::int64_t bytes_before) {
-    steady_ = ListingCount::ShowChanged(*sink_, noted_, static_cast<double>(files_before),
-                                        static_cast<double>(bytes_before),
-                                        static_cast<double>(files_), static_cast<double>(bytes_));
-    steady_changed_ = true;
+    band_ = ShowChangedWhole(seldom_, noted_, files_before, bytes_before, files_, bytes_);
     noted_ = false;
-    ListingCount bounds;
-    bounds.SetSteady(steady_);
-    Bound(bounds.steady_files_top, bounds.steady_files_bottom);
   }
 
-  // The steady band on whole numbers: the same counts as the band on doubles.
-  void Bound(std::uint64_t files_top, std::uint64_t files_bottom) {
-    files_top_ = files_top;
-    files_bottom_ = files_bottom;
-    constexpr double kFar = 4.0 * static_cast<double>(kWholeLimit);  // past any whole count
-    const double low = std::ceil(steady_.bytes_min), high = std::floor(steady_.bytes_max);
-    if (!(low <= high)) {  // also a NaN
-      bytes_min_ = 1;
-      bytes_max_ = 0;
-      return;
-    }
-    bytes_min_ = static_cast<std::int64_t>(std::clamp(low, -kFar, kFar));
-    bytes_max_ = static_cast<std::int64_t>(std::clamp(high, -kFar, kFar));
-  }
-
-  CountSink* sink_;
+  Seldom& seldom_;
   std::uint64_t files_;
   std::int64_t bytes_;
+  WholeBand band_;
   bool searching_, noted_;
-  SteadyCounts steady_;
-  bool steady_changed_ = false;
-  bool refused_ = false;
-  std::uint64_t files_top_ = 0, files_bottom_ = 1;
-  std::int64_t bytes_min_ = 1, bytes_max_ = 0;
 };
 
 // ListingCount::operator() line by line, for bytes that are no whole number.
@@ -253,10 +295,11 @@ inline std::size_t TakeLinesOf(ListingCount& count, const char* data, std::size_
                                std::size_t end) {
   if (at >= end) return at;
   if (IsWhole(count.bytes)) {
-    WholeLines lines(count);
+    Seldom seldom{count.sink, count.steady};
+    WholeLines lines(count, seldom);
     at = WalkLines<Classify>(data, at, end, lines);
     lines.Store(count);
-    if (!lines.refused()) return at;
+    if (!seldom.refused) return at;
   }
   // The line refused and the rest of the buffer, one by one.
   ExactLines lines{count};

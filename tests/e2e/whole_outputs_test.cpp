@@ -259,6 +259,44 @@ TEST(WholeOutputsTest, ListingsThatAreNoFilesAreMissingAndTheRunEnds) {
 
 // A request to end the run ends a wait for a locked file at once, and the run stops in
 // order while the file stays locked: the installed menu kept, the work file as it stood.
+// The bytes `run` has read so far, by all its threads.
+std::uint64_t BytesRead(pid_t run) {
+  std::ifstream io("/proc/" + std::to_string(run) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0) return std::stoull(line.substr(6));
+  }
+  return 0;
+}
+
+// A file of the kernel's that says it is empty and reads on for a minute as one line: a
+// request to stop is still honoured at once, by the run and by a thread that began to
+// count it ahead while the run counted the listing before it.
+TEST(WholeOutputsTest, ARequestStopsARunThatReadsAnEndlessLine) {
+  if (!fs::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";
+  ScratchBoard board;
+  board.Write("CONF001.CFG",
+              "Kernel Board\r\nMENU.TXT,\r\n1,A.LST,First\r\n2,/proc/self/pagemap,Pages\r\n");
+  board.Write("A.LST", testing::Listing(100000, 1));
+  board.Write("MENU.TXT", "the installed menu\r\n");
+  const fs::path output = board.dir().parent_path() / "pagemap.txt";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const pid_t run = StartKelvo(board.dir(), {"--exit-status", "CONF001.CFG", "/M"}, output);
+    int status = 0;
+    for (int i = 0; i < 400 && BytesRead(run) < (1u << 30); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(run, SIGTERM);
+    if (!WaitFor(run, std::chrono::seconds(10), &status)) {
+      Reap(run);
+      FAIL() << "the request waited for the end of the line";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_NE(ReadFile(output).find("stopped by SIGTERM: MENU.TXT kept"), std::string::npos)
+        << ReadFile(output);
+  }
+}
+
 TEST(WholeOutputsTest, ATerminationSignalEndsAWaitForALockAndTheRunStopsInOrder) {
   ScratchBoard board;
   board.Write("CONF001.CFG", "Signal Board\r\nMENU.TXT,\r\n1,lists\\A.LST,First\r\n");
