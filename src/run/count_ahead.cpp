@@ -106,10 +106,8 @@ bool CountListingAhead(control::LineReader& reader, const std::stop_token& stop,
   bool failed = false;
   // A line of many reads (a binary, a file of the kernel's) is left between two of them
   // once the count is no longer wanted, so that no stop of the run waits for its end.
-  reader.SetBetweenReads([&] {
-    return stop.load(std::memory_order_relaxed) ||
-           progress.given_up.load(std::memory_order_relaxed);
-  });
+  reader.SetBetweenReads(
+      [&] { return stop.stop_requested() || progress.given_up.load(std::memory_order_relaxed); });
   while (HasLine(reader, &failed)) {
     // A row that runs on into the next one is drawn show by show: the run counts it itself.
     if (stop.stop_requested() || progress.given_up.load(std::memory_order_relaxed) ||
