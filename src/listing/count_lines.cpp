@@ -24,84 +24,79 @@ using text::kBytesPerWord;
 // The bits below bit `n` (n < 64).
 constexpr std::uint64_t BitsBelow(std::size_t n) { return (std::uint64_t{1} << n) - 1; }
 
-// The blocks whose masks are made before their lines are visited: the masks of a chunk
-// are made back to back, so that a mispredicted branch in the visits of one block's lines
-// does not wait for the next block's masks.
-constexpr std::size_t kChunkBlocks = 16;
+// The bytes whose line ends are mapped at a time, then visited while they are in the
+// processor's first cache.
+constexpr std::size_t kChunkBytes = 8 * 1024;
 
 // Hands the lines of data[at, end) that end before `end` and before any Ctrl-Z to
 // `lines`: each run of empty lines as lines.Empties(count), each other line as
 // lines.Line(first byte, length), which may refuse it (false): the walk then stops at its
 // start. Returns where the first line not handed over begins.
+//
+// The line ends of a chunk are mapped first (text::MapLineEnds), then visited end by end.
+// An empty line ends one or two bytes after the end before it, so a block of 64 bytes
+// without two such ends (the common one) has none; in one that has, the starts of its
+// lines come from its CR and LF masks, and its empty lines are counted by popcount.
 template <text::Classifier Classify, typename Lines>
-inline std::size_t WalkLines(const char* data, std::size_t at, std::size_t end, Lines& lines) {
-  std::size_t base = at / kBytesPerWord * kBytesPerWord;
-  std::uint64_t cr_carry = base > 0 && data[base - 1] == text::kCr;  // the byte before is a CR
-  std::uint64_t end_carry = 0;   // the block before ended with a line end
-  std::uint64_t pair_carry = 0;  // ... with a CR whose LF begins this block: a start at bit 1
-  std::uint64_t first_start = std::uint64_t{1} << (at - base);
+inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data, std::size_t at,
+                             std::size_t end, Lines& lines) {
   // The start after the line end at `line_end`: one byte on, or two after a CR LF pair.
   const auto next_start = [data](std::size_t line_end) {
     return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
   };
-  bool stop = false;
-  while (base < end && !stop) {
-    // Each block's ends of lines that are not empty, and of those that are.
-    std::uint64_t full_ends[kChunkBlocks], empty_ends[kChunkBlocks];
-    std::size_t blocks = 0;
-    for (; blocks < kChunkBlocks && !stop; ++blocks, first_start = 0) {
-      const std::size_t block = base + blocks * kBytesPerWord;
-      if (block >= end) break;
-      const text::BlockBytes bytes = Classify(data + block);
-      // The LFs that end no line, being the second byte of a CR LF pair.
-      const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_carry);
-      cr_carry = bytes.cr >> 63;
-      // The bytes of the block that are lines still to count: from `at` to `end` or to
-      // the first Ctrl-Z.
-      std::uint64_t keep =
-          end - block >= kBytesPerWord ? ~std::uint64_t{0} : BitsBelow(end - block);
-      if (first_start != 0) keep &= ~(first_start - 1);
-      const std::uint64_t eof = bytes.eof & keep;
-      if (eof != 0) {
-        keep &= (eof & (~eof + 1)) - 1;
-        stop = true;
-      }
-      const std::uint64_t ends = (bytes.cr | bytes.lf) & ~paired & keep;
-      // A line begins after each end, or a byte later after a CR LF pair.
-      const std::uint64_t after = (ends << 1) | end_carry;
-      end_carry = ends >> 63;
-      const std::uint64_t starts =
-          first_start | (after & ~paired) | ((after & paired) << 1) | pair_carry;
-      pair_carry = (after & paired) >> 63;
-      full_ends[blocks] = ends & ~starts;
-      empty_ends[blocks] = ends & starts;
-    }
-    for (std::size_t k = 0; k < blocks; ++k, base += kBytesPerWord) {
-      std::uint64_t full = full_ends[k], empties = empty_ends[k];
-      if (empties == 0) {
-        // The common block: no empty line to keep in order.
-        for (; full != 0; full &= full - 1) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(full));
+  std::uint64_t map[kChunkBytes / kBytesPerWord];
+  std::size_t base = at / kBytesPerWord * kBytesPerWord;
+  std::uint64_t prev_ends = 0;  // the line ends of the block before
+  std::uint64_t first_start = std::uint64_t{1} << (at - base);
+  while (base < end) {
+    const std::size_t chunk = base, size = std::min(kChunkBytes, end - chunk);
+    const bool after_cr = chunk > 0 && data[chunk - 1] == text::kCr;
+    const std::size_t stop = map_line_ends(data + chunk, size, after_cr, map);
+    const std::size_t words = text::LineMapWords(size);
+    for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord, first_start = 0) {
+      const std::uint64_t from = first_start != 0 ? ~(first_start - 1) : ~std::uint64_t{0};
+      std::uint64_t ends = map[w] & from;
+      const std::uint64_t carry = (prev_ends >> 62) | (prev_ends >> 63);
+      const std::uint64_t near = ends & ((ends << 1) | (ends << 2) | carry | first_start);
+      const std::uint64_t block_ends = ends;
+      if (near == 0) [[likely]] {
+        for (; ends != 0; ends &= ends - 1) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
           if (!lines.Line(data + at, base + bit - at)) return at;
           at = next_start(base + bit);
         }
-        continue;
-      }
-      for (; full != 0; full &= full - 1) {
-        const auto bit = static_cast<std::size_t>(std::countr_zero(full));
-        if (const std::uint64_t before = empties & BitsBelow(bit)) {
-          lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
-          at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
-          empties &= ~before;
+      } else {
+        const text::BlockBytes bytes = Classify(data + base);
+        const std::uint64_t cr_before = base > 0 && data[base - 1] == text::kCr;
+        const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_before);
+        // A line begins after each end, or a byte later after a CR LF pair; bit 0 or 1
+        // after an end at the end of the block before.
+        const std::uint64_t after = (ends << 1) | (prev_ends >> 63);
+        const std::uint64_t pair_before = (prev_ends >> 62) & (base > 1) &
+                                          (data[base - 1] == text::kLf) &
+                                          (data[base - 2] == text::kCr);
+        const std::uint64_t starts =
+            first_start | (after & ~paired) | ((after & paired) << 1) | pair_before;
+        std::uint64_t empties = ends & starts;
+        for (std::uint64_t full = ends & ~starts; full != 0; full &= full - 1) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(full));
+          if (const std::uint64_t before = empties & BitsBelow(bit)) {
+            lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
+            at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
+            empties &= ~before;
+          }
+          if (!lines.Line(data + at, base + bit - at)) return at;
+          at = next_start(base + bit);
         }
-        if (!lines.Line(data + at, base + bit - at)) return at;
-        at = next_start(base + bit);
+        if (empties != 0) {
+          lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
+          at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
+        }
       }
-      if (empties != 0) {
-        lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
-        at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
-      }
+      prev_ends = block_ends;
     }
+    if (stop < size) break;  // a Ctrl-Z: no line is counted from it on
+    base = chunk + size;
   }
   return at;
 }
@@ -291,19 +286,19 @@ struct ExactLines {
 };
 
 template <text::Classifier Classify>
-inline std::size_t TakeLinesOf(ListingCount& count, const char* data, std::size_t at,
-                               std::size_t end) {
+inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
+                               const char* data, std::size_t at, std::size_t end) {
   if (at >= end) return at;
   if (IsWhole(count.bytes)) {
     Seldom seldom{count.sink, count.steady};
     WholeLines lines(count, seldom);
-    at = WalkLines<Classify>(data, at, end, lines);
+    at = WalkLines<Classify>(map_line_ends, data, at, end, lines);
     lines.Store(count);
     if (!seldom.refused) return at;
   }
   // The line refused and the rest of the buffer, one by one.
   ExactLines lines{count};
-  const std::size_t stop = WalkLines<Classify>(data, at, end, lines);
+  const std::size_t stop = WalkLines<Classify>(map_line_ends, data, at, end, lines);
   count = lines.count;
   return stop;
 }
@@ -311,23 +306,27 @@ inline std::size_t TakeLinesOf(ListingCount& count, const char* data, std::size_
 using TakeFunction = std::size_t (*)(ListingCount&, const char*, std::size_t, std::size_t);
 
 std::size_t TakePlain(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
-  return TakeLinesOf<text::ClassifyPlain>(count, data, at, end);
+  static const text::LineEndMapper map = text::LineEndMapperFor("plain");
+  return TakeLinesOf<text::ClassifyPlain>(map, count, data, at, end);
 }
 
 #if defined(KELVO_LINE_MASKS_X86)
 std::size_t TakeSse2(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
-  return TakeLinesOf<text::ClassifySse2>(count, data, at, end);
+  static const text::LineEndMapper map = text::LineEndMapperFor("sse2");
+  return TakeLinesOf<text::ClassifySse2>(map, count, data, at, end);
 }
 
 KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std::size_t at,
                                      std::size_t end) {
-  return TakeLinesOf<text::ClassifyAvx2>(count, data, at, end);
+  static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
+  return TakeLinesOf<text::ClassifyAvx2>(map, count, data, at, end);
 }
 #endif
 
 #if defined(KELVO_LINE_MASKS_NEON)
 std::size_t TakeNeon(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
-  return TakeLinesOf<text::ClassifyNeon>(count, data, at, end);
+  static const text::LineEndMapper map = text::LineEndMapperFor("neon");
+  return TakeLinesOf<text::ClassifyNeon>(map, count, data, at, end);
 }
 #endif
 

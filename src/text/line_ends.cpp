@@ -104,6 +104,8 @@ const char* LineEndScanKind() {
   return "plain";
 }
 
+LineEndMapper LineEndMapperFor(const char* kind) { return Choose(kind); }
+
 std::size_t MapLineEndsWith(const char* kind, const char* data, std::size_t size, bool after_cr,
                             std::uint64_t* map) {
   return Choose(kind)(data, size, after_cr, map);

@@ -29,6 +29,14 @@ std::size_t MapLineEnds(const char* data, std::size_t size, bool after_cr, std::
 /// "plain".
 const char* LineEndScanKind();
 
+/// A function with the arguments and result of MapLineEnds.
+using LineEndMapper = std::size_t (*)(const char* data, std::size_t size, bool after_cr,
+                                      std::uint64_t* map);
+
+/// The MapLineEnds of the instruction set chosen by `kind` ("avx2", "sse2", "neon",
+/// "plain"); a kind the processor lacks falls back to the next one ("neon" to "plain").
+LineEndMapper LineEndMapperFor(const char* kind);
+
 /// MapLineEnds with the instruction set chosen by `kind` ("avx2", "sse2", "neon", "plain");
 /// a kind the processor lacks falls back to the next one ("neon" to "plain"). For tests, so
 /// each kind is checked.
