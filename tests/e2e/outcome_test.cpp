@@ -165,6 +165,25 @@ TEST(LogTest, NamesTheConfigurationLinesItSkipsOrEndsOn) {
   }
 }
 
+// A run that cannot start says on standard error what to run instead.
+TEST(LogTest, ARunThatCannotStartSaysWhatToRunInstead) {
+  for (const auto& [arguments, advice] : std::vector<std::pair<std::string, std::string>>{
+           {"", "kelvo: no configuration named: kelvo --help shows how to run Kelvo"},
+           {"/srv/bbs/CONF001.CFG",
+            "kelvo: a configuration named from \"/\" is not opened: run Kelvo in the board's "
+            "folder (or give it with -C) and name the configuration without its path"}}) {
+    ScratchBoard board;
+    MakeBoard(board);
+    const fs::path out = board.dir().parent_path() / "out.txt";
+    const fs::path err = board.dir().parent_path() / "err.txt";
+    EXPECT_EQ(RunKelvo(board.dir(), arguments, "", out, err), 0);
+    const std::vector<std::string> errors = Lines(ReadFile(err));
+    ASSERT_EQ(errors.size(), 2u) << ReadFile(err);
+    EXPECT_EQ(errors[0], advice);
+    EXPECT_EQ(errors[1].rfind("ended", 0), 0u) << errors[1];
+  }
+}
+
 // Quiet: a clean run prints nothing; a missing listing is reported on standard error with
 // the outcome, which counts it, and with --exit-status written after the tail it gives 1.
 // Without --quiet the table stays on standard output and the reports go to standard error.
