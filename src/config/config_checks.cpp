@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/error_meaning.h"
+#include "text/utf8_to_cp437.h"
 
 namespace kelvo::config {
 namespace {
@@ -38,8 +39,9 @@ void CheckDescription(const LineAt& line, const DirectoryLine& dir,
 }  // namespace
 
 Finding LineAt::Found(Severity severity, std::string text_of_finding) const {
+  // The line is shown as the outputs hold it: in code page 437.
   return Finding{severity, std::string(file), number, std::move(text_of_finding),
-                 std::string(text)};
+                 utf8 ? text::Utf8ToCp437(text).text : std::string(text)};
 }
 
 void CheckBbsNameLine(const LineAt& line, std::vector<Finding>& findings) {

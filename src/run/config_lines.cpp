@@ -75,7 +75,8 @@ Next ProcessNextDirectory(Run& run, bool* found) {
     *line = ReadConfigLine(run, read);
     return true;
   };
-  const auto each = [&run](config::ConfigLineKind kind, const std::string& line) {
+  std::string directory_line;  // the line of the directory, for its reports
+  const auto each = [&run, &directory_line](config::ConfigLineKind kind, const std::string& line) {
     {
       std::vector<config::Finding> findings;
       config::DirectoryLine checked;
@@ -85,6 +86,7 @@ Next ProcessNextDirectory(Run& run, bool* found) {
     }
     switch (kind) {
       case config::ConfigLineKind::kDirectory:
+        directory_line = line;
         break;
       case config::ConfigLineKind::kSubtotal:
         SubtotalBreak(run);
@@ -119,7 +121,8 @@ Next ProcessNextDirectory(Run& run, bool* found) {
   run.dir_number_text = dir.dir_number_text;
   // The listing's name stays as written: it names a file.
   dir.dir_description = TextOfLine(run, dir.dir_description);
-  return ProcessDirectory(run, dir);
+  const config::LineAt from = ThisLine(run, directory_line);
+  return ProcessDirectory(run, dir, &from);
 }
 
 }  // namespace kelvo::run

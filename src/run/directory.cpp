@@ -120,25 +120,29 @@ Next CountAndCloseListing(Run& run, const config::DirectoryLine& dir,
 }
 
 // The directory's line of the log, with the line's own description; `missing` is the
-// error that kept its listing from being opened, which makes the line a report.
+// error that kept its listing from being opened, which is reported as the dry run finds
+// it, with the configuration line `from` where it is known, else by the line itself.
 void LogDirectory(Run& run, const config::DirectoryLine& dir,
-                  const listing::DirectoryCounts& counts, platform::ErrorNumber missing) {
+                  const listing::DirectoryCounts& counts, platform::ErrorNumber missing,
+                  const config::LineAt* from) {
   const std::string why =
       missing ? std::string(platform::ErrorMeaning(missing)) + " (" + std::to_string(missing) + ")"
               : std::string();
   const std::string line = output::LogDirectoryLine(
       {dir.dir_number, dir.listing_name, dir.dir_description, counts.files, counts.bytes, why});
-  if (missing) {
-    ++run.missing_listings;
-    run.display.Report(line);
-  } else {
-    run.display.Log(line);
+  if (!missing) return run.display.Log(line);
+  ++run.missing_listings;
+  if (!from) return run.display.Report(line);
+  run.display.Log(line);
+  if (const std::optional<config::Finding> finding =
+          config::ListingFinding(*from, dir.listing_name, missing, /*ends_run=*/false)) {
+    run.display.Report(config::FindingLine(*finding));
   }
 }
 
 }  // namespace
 
-Next ProcessDirectory(Run& run, const config::DirectoryLine& dir) {
+Next ProcessDirectory(Run& run, const config::DirectoryLine& dir, const config::LineAt* from) {
   ++run.directories;
   console::ShowTableRow(run.screen,
                         output::FormatNumberField(dir.dir_number, output::kDirNumberPicture),
@@ -149,12 +153,12 @@ Next ProcessDirectory(Run& run, const config::DirectoryLine& dir) {
       opened.failed()) {
     result.description = kMissingDescription;
     console::ShowTableMissing(run.screen, result.description);
-    LogDirectory(run, dir, result.counts, opened.error);
+    LogDirectory(run, dir, result.counts, opened.error, from);
   } else {
     result.found = true;
     result.description = dir.dir_description;
     const Next counted = CountAndCloseListing(run, dir, &result.counts);
-    LogDirectory(run, dir, result.counts, platform::kNoError);
+    LogDirectory(run, dir, result.counts, platform::kNoError, from);
     if (counted == Next::kFinish) return Next::kFinish;
   }
   console::EndTableRow(run.screen);

@@ -196,7 +196,7 @@ TEST(LogTest, QuietRunsPrintOnlyWhatIsToBeReportedAndOnStandardError) {
   };
   for (const Case& c : {Case{"--quiet CONF001.CFG/M", false, 0, -1},
                         Case{"-q CONF001.CFG/M --exit-status", true, 1, -1},
-                        Case{"CONF001.CFG/M --exit-status", true, 1, 3}}) {
+                        Case{"CONF001.CFG/M --exit-status", true, 1, 4}}) {
     SCOPED_TRACE(c.arguments);
     ScratchBoard board;
     MakeBoard(board);
@@ -216,8 +216,9 @@ TEST(LogTest, QuietRunsPrintOnlyWhatIsToBeReportedAndOnStandardError) {
       continue;
     }
     ASSERT_EQ(errors.size(), 2u) << ReadFile(err);
-    EXPECT_EQ(errors[0], "    2  lists\\DIR2.LST           Second" + std::string(29, ' ') +
-                             " missing: file not found (53)");
+    EXPECT_EQ(errors[0],
+              "CONF001.CFG:4: warning: the listing lists\\DIR2.LST is missing: it counts as 0 "
+              "files | 2,lists\\DIR2.LST,Second");
     EXPECT_TRUE(std::regex_match(errors[1],
                                  std::regex("finished: MENU\\.TXT installed, 2 directories, 3 "
                                             "files, 300 bytes; 1 listing missing, 0 errors "

@@ -39,7 +39,7 @@ TEST(ConfigTextTest, Utf8TextsAreWrittenInCodePage437AndFileNamesKeptAsWritten) 
   EXPECT_NE(board.Menu().find(output::MenuMessageLine(run.colours, ";M  \xAB price: \xB0\xB1\xB2")),
             std::string::npos);
   EXPECT_EQ(run.header_text, "\xDA New \xBF");
-  ASSERT_EQ(board.bench.display.lines.size(), 2u);
+  ASSERT_EQ(board.bench.display.lines.size(), 3u);
   EXPECT_EQ(board.bench.display.lines[0],
             "BOARD.CFG:3: 1 character written as \"?\", for want of a code page 437 one: U+20AC");
   // The directory's line names its listing as written and its description in CP437.
@@ -47,6 +47,11 @@ TEST(ConfigTextTest, Utf8TextsAreWrittenInCodePage437AndFileNamesKeptAsWritten) 
   EXPECT_NE(board.bench.display.lines[1].find("Gr\x81\xE1"
                                               "e, 5 ?"),
             std::string::npos);
+  // The report of the listing missing shows its line in CP437 too.
+  EXPECT_EQ(board.bench.display.lines[2],
+            "BOARD.CFG:3: warning: the listing Dateien/Müller.LST is missing: it counts as 0 "
+            "files | 1,Dateien/M\x81ller.LST,Gr\x81\xE1"
+            "e, 5 ?");
 }
 
 TEST(ConfigTextTest, WithoutTheOptionTheBytesAreTakenAsCodePage437) {
@@ -58,12 +63,13 @@ TEST(ConfigTextTest, WithoutTheOptionTheBytesAreTakenAsCodePage437) {
   EXPECT_EQ(run.header_text, "┌ New ┐");
   // The findings of the UTF-8 in the file, line by line, and the directory's line.
   const std::vector<std::string>& lines = board.bench.display.lines;
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].rfind("BOARD.CFG:1: warning: a UTF-8 byte-order mark", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("BOARD.CFG:3: warning: text in UTF-8", 0), 0u) << lines[1];
   EXPECT_NE(lines[2].find("Dateien/Müller.LST"), std::string::npos);
-  EXPECT_EQ(lines[3].rfind("BOARD.CFG:4: warning: text in UTF-8", 0), 0u) << lines[3];
-  EXPECT_EQ(lines[4].rfind("BOARD.CFG:5: warning: text in UTF-8", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[3].rfind("BOARD.CFG:3: warning: the listing", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4].rfind("BOARD.CFG:4: warning: text in UTF-8", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[5].rfind("BOARD.CFG:5: warning: text in UTF-8", 0), 0u) << lines[5];
 }
 
 // The cut lengths count the characters as written: 77 of the board name, 80 of a header
