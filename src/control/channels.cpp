@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "text/cp437.h"
+#include "text/crlf_check.h"
 
 namespace kelvo::control {
 namespace {
@@ -201,6 +202,52 @@ StepOutcome Channels::CopyLine(int from, int to) {
     return sink.error() ? sink.error()
                         : out->writer.Write(text::kLineEnd.data(), text::kLineEnd.size());
   }));
+}
+
+StepOutcome Channels::CopyUnchanged(int from, int to, bool* copied) {
+  *copied = false;
+  Slot* in = OpenSlot(from);
+  Slot* out = OpenSlot(to);
+  if (!in || !in->reader.attached() || !out || !out->writer.attached() || !out->writer.empty()) {
+    return {};
+  }
+  const platform::RawFile& source = *in->reader.file();
+  const platform::FileStamp stamp = source.Stamp();
+  // A size of 0 says nothing (a file of the kernel's): such a file is copied line by line.
+  if (!stamp.known || stamp.size == 0) return {};
+  constexpr std::size_t kLook = 1 << 20;
+  if (look_.empty()) look_.resize(kLook);
+  text::CrLfCheck check;
+  std::uint64_t looked = 0;
+  bool done = false;  // the look is over before the size: a short file, or one that changes
+  while (looked < stamp.size && !done) {
+    StepOutcome read = Step({"reading", in->name}, [&]() -> platform::ErrorNumber {
+      std::size_t got = 0;
+      const platform::ErrorNumber error = source.ReadAt(looked, look_.data(), kLook, &got);
+      if (error == platform::kBadFileMode) {
+        done = true;  // no reads of its own: copied line by line
+        return platform::kNoError;
+      }
+      if (error != platform::kNoError) return error;
+      check.Feed(look_.data(), got);
+      looked += got;
+      done = got == 0 || check.spoilt();
+      return platform::kNoError;
+    });
+    if (read.error != platform::kNoError || read.ends_run()) return read;
+  }
+  if (looked != stamp.size || !check.Unchanged()) return {};
+  bool hosted = true;
+  StepOutcome wrote = Step({"writing", out->name}, [&]() -> platform::ErrorNumber {
+    const platform::ErrorNumber error = out->writer.file()->CopyFrom(source, stamp.size);
+    if (error == platform::kBadFileMode) {
+      hosted = false;
+      return platform::kNoError;
+    }
+    return error;
+  });
+  *copied = hosted && wrote.error == platform::kNoError && !wrote.ends_run();
+  return KeepWriteError(*out, std::move(wrote));
 }
 
 StepOutcome Channels::Write(int channel, std::string_view text) {

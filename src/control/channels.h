@@ -104,6 +104,13 @@ class Channels {
   StepOutcome ReadLineHeads(int channel, std::size_t keep, Visit* visit, BatchDone&& batch_done);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
   StepOutcome CopyLine(int from, int to);
+  /// Copies the whole file open for reading on `from` to `to`, which nothing was written
+  /// to yet, as it is, where copying its lines with CopyLine would write the same bytes
+  /// (CR LF line ends throughout, no Ctrl-Z): the file is looked at through reads that
+  /// leave its lines where they are, a step a read, then copied by the host. `*copied`
+  /// is false, with nothing written, where the bytes would change, the file's size is not
+  /// known, or the host cannot copy between the two: the caller then copies the lines.
+  StepOutcome CopyUnchanged(int from, int to, bool* copied);
   /// Writes `text` to `channel`. A file one of whose writes failed with an error the work
   /// goes on after is incomplete: its Close reports that failure when the close itself
   /// goes well, so a caller need look at a write only for whether it ends the run.
@@ -160,6 +167,8 @@ class Channels {
   ErrorTrap& trap_;
   StepBoundary& boundary_;
   std::array<Slot, 7> slots_;
+  /// Where CopyUnchanged looks at a file, allocated at its first use.
+  std::vector<char> look_;
   /// A stop taken part way through a long line, which ends the step that read it.
   std::optional<platform::StopCause> stop_in_line_;
 };

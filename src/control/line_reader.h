@@ -181,6 +181,10 @@ class WriteBuffer {
   void Attach(std::unique_ptr<platform::RawFile> file);
   std::unique_ptr<platform::RawFile> Detach();
   bool attached() const { return file_ != nullptr; }
+  /// The attached file, or nullptr.
+  platform::RawFile* file() const { return file_.get(); }
+  /// True when nothing is gathered.
+  bool empty() const { return size_ == 0; }
 
   /// Appends bytes; a full buffer is written out first.
   platform::ErrorNumber Write(const char* data, std::size_t size);

@@ -210,6 +210,28 @@ class CreatedFile final : public RawFile {
     return kNoError;
   }
 
+  ErrorNumber CopyFrom(const RawFile& source, std::uint64_t size) override {
+    const int from = source.HostDescriptor();
+    if (from < 0) return kBadFileMode;
+    off_t offset = 0;
+    while (static_cast<std::uint64_t>(offset) < size) {
+      const std::size_t wanted = static_cast<std::size_t>(
+          std::min<std::uint64_t>(size - static_cast<std::uint64_t>(offset), 1u << 30));
+      const ssize_t count = ::copy_file_range(from, &offset, fd_.get(), nullptr, wanted, 0);
+      if (count < 0 && errno == EINTR) continue;
+      // No copy between these two (another kind of file system, an old kernel): nothing
+      // is written yet, so the caller copies the bytes itself.
+      if (count < 0 && offset == 0 &&
+          (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+           errno == EBADF)) {
+        return kBadFileMode;
+      }
+      if (count < 0) return Failed(FromErrno(errno));
+      if (count == 0) return Failed(kDeviceIoError);  // the file shrank under its lock
+    }
+    return kNoError;
+  }
+
   ErrorNumber Close() override {
     if (!fd_.ok()) return kNoError;
     ErrorNumber error = failed_;

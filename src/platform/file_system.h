@@ -63,6 +63,23 @@ class RawFile {
   virtual FileStamp StampNow() const { return {}; }
   /// What the file opened for reading was; unknown by default.
   virtual FileOrigin Origin() const { return {}; }
+  /// Reads up to `capacity` bytes from byte `offset` of a file open for reading, leaving
+  /// the place of Read() as it is; kBadFileMode where the file cannot.
+  virtual ErrorNumber ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity,
+                             std::size_t* got) const {
+    (void)offset, (void)buffer, (void)capacity;
+    *got = 0;
+    return kBadFileMode;
+  }
+  /// Writes the first `size` bytes of `source`, a file open for reading, copied by the
+  /// host (a clone where the file system has one). kBadFileMode, with nothing written, where
+  /// the host cannot copy between the two: the caller then copies them itself.
+  virtual ErrorNumber CopyFrom(const RawFile& source, std::uint64_t size) {
+    (void)source, (void)size;
+    return kBadFileMode;
+  }
+  /// The host's descriptor of the open file, for copies between files; -1 where none.
+  virtual int HostDescriptor() const { return -1; }
 };
 
 /// One entry of a folder as it was read.

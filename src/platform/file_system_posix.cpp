@@ -102,6 +102,21 @@ class ReadFile final : public RawFile {
 
   FileStamp Stamp() const override { return stamp_; }
   FileOrigin Origin() const override { return origin_; }
+  int HostDescriptor() const override { return fd_.get(); }
+
+  ErrorNumber ReadAt(std::uint64_t offset, char* buffer, std::size_t capacity,
+                     std::size_t* got) const override {
+    *got = 0;
+    while (true) {
+      const ssize_t count = ::pread(fd_.get(), buffer, std::min<std::size_t>(capacity, SSIZE_MAX),
+                                    static_cast<off_t>(offset));
+      if (count >= 0) {
+        *got = static_cast<std::size_t>(count);
+        return kNoError;
+      }
+      if (errno != EINTR) return FromErrno(errno);
+    }
+  }
   FileStamp StampNow() const override {
     const FileTime taken = FileClockNow();
     struct stat info;

@@ -31,8 +31,11 @@ control::StepResult CopyListing(Run& run, const std::string& listing_name,
       created.failed()) {
     return created;
   }
-  control::StepResult copied;
-  while (copied.ok() && !AtEnd(run, control::kListingChannel)) {
+  // Most listings are CR LF throughout: copied as they are, by the system.
+  bool unchanged = false;
+  control::StepResult copied = Checked(
+      run, files.CopyUnchanged(control::kListingChannel, control::kBackupChannel, &unchanged));
+  while (copied.ok() && !unchanged && !AtEnd(run, control::kListingChannel)) {
     copied = Checked(run, files.CopyLine(control::kListingChannel, control::kBackupChannel));
   }
   const control::StepResult closed = Checked(run, files.Close(control::kBackupChannel));
