@@ -94,7 +94,20 @@ void DiskSizedCount::operator()(std::string_view head, std::size_t length) {
   // File lines met while no byte has been counted yet do not count.
   if (bytes == 0) files = 0;
   searching = false;
-  sink->Show(static_cast<double>(files), bytes);
+  const double shown_files = static_cast<double>(files);
+  if (steady_.Hold(shown_files, bytes)) {
+    noted_ = true;
+    noted_files_ = shown_files;
+    noted_bytes_ = bytes;
+    return;
+  }
+  ShowNoted();
+  steady_ = sink->Show(shown_files, bytes);
+}
+
+void DiskSizedCount::ShowNoted() {
+  if (noted_) sink->Show(noted_files_, noted_bytes_);
+  noted_ = false;
 }
 
 double DiskSizedCount::SizeFromDisk(std::string_view head) {

@@ -68,7 +68,10 @@ struct MissingFiles {
 
 /// Counts one listing's lines when sizes may come from disk: as ListingCount does, the
 /// sizes that KindOfDiskSizedLine() sends to disk taken from `folder`, a name it lacks
-/// counting 0 and noted in `missing`. Each show goes to `sink` at once.
+/// counting 0 and noted in `missing`. The counts are shown after every file line; while
+/// they stay within the steady counts that `sink` gave for the show before, a show is
+/// only noted, and made by ShowNoted() (after each buffer of lines, and at the end) or
+/// before the next show that is not steady.
 struct DiskSizedCount {
   std::uint64_t files = 0;
   double bytes = 0;
@@ -80,9 +83,15 @@ struct DiskSizedCount {
 
   /// Counts one line of a listing (its first bytes `head` and its `length`).
   void operator()(std::string_view head, std::size_t length);
+  /// Makes the show noted last, if any.
+  void ShowNoted();
 
  private:
   double SizeFromDisk(std::string_view head);
+
+  SteadyCounts steady_ = kNoSteadyCounts;
+  bool noted_ = false;
+  double noted_files_ = 0, noted_bytes_ = 0;
 };
 
 }  // namespace kelvo::listing

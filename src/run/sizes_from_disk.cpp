@@ -73,9 +73,10 @@ CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
   count.folder = folder ? folder : &kNoFiles;
   count.missing = &missing;
   CountedLines counted;
-  counted.read =
-      Checked(run, run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
-                                           [](listing::DiskSizedCount&) {}));
+  counted.read = Checked(
+      run, run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
+                                   [](listing::DiskSizedCount& lines) { lines.ShowNoted(); }));
+  count.ShowNoted();
   counted.counts = {static_cast<double>(count.files), count.bytes};
   counted.searching = count.searching;
   // A folder that cannot be read was logged once for all its listings.
