@@ -72,9 +72,10 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
         // A line begins after each end, or a byte later after a CR LF pair; bit 0 or 1
         // after an end at the end of the block before.
         const std::uint64_t after = (ends << 1) | (prev_ends >> 63);
-        const std::uint64_t pair_before = (prev_ends >> 62) & (base > 1) &
-                                          (data[base - 1] == text::kLf) &
-                                          (data[base - 2] == text::kCr);
+        // The bytes before the block are looked at only where there are two.
+        const std::uint64_t pair_before =
+            (prev_ends >> 62) &
+            (base > 1 && data[base - 1] == text::kLf && data[base - 2] == text::kCr);
         const std::uint64_t starts =
             first_start | (after & ~paired) | ((after & paired) << 1) | pair_before;
         std::uint64_t empties = ends & starts;
