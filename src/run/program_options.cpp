@@ -97,7 +97,7 @@ ProgramOptions ReadProgramOptions(const std::vector<std::string>& arguments) {
 std::string UsageText() {
   return "Usage: kelvo [-C DIR] [--exit-status] [--quiet] [--sizes-from-disk] [--utf8]\n"
          "             CONFIG.CFG[/M][/B][/T]\n"
-         "       kelvo [-C DIR] [--sizes-from-disk] [--utf8] --check CONFIG.CFG[/M]\n"
+         "       kelvo [-C DIR] [--sizes-from-disk] [--utf8] --check CONFIG.CFG[/M][/B]\n"
          "       kelvo --help | --version\n";
 }
 

@@ -184,6 +184,21 @@ TEST(LogTest, ARunThatCannotStartSaysWhatToRunInstead) {
   }
 }
 
+// -C changes to the board's folder first; a folder that cannot be entered runs nothing.
+TEST(LogTest, TheFolderOfDashCIsEnteredFirst) {
+  ScratchBoard board;
+  MakeBoard(board);
+  const fs::path root = board.dir().parent_path();
+  const fs::path out = root / "out.txt";
+  const fs::path err = root / "err.txt";
+  EXPECT_EQ(RunKelvo(root, "--exit-status -C board CONF001.CFG/M", "", out, err), 0);
+  EXPECT_NE(board.Read("MENU.TXT"), "the installed menu\r\n");
+  EXPECT_EQ(RunKelvo(root, "--exit-status -C nowhere CONF001.CFG/M", "", out, err), 2);
+  EXPECT_EQ(ReadFile(err).rfind("kelvo: cannot change to the folder nowhere: ", 0), 0u)
+      << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "");
+}
+
 // Quiet: a clean run prints nothing; a missing listing is reported on standard error with
 // the outcome, which counts it, and with --exit-status written after the tail it gives 1.
 // Without --quiet the table stays on standard output and the reports go to standard error.
