@@ -62,6 +62,16 @@ struct EmergencyRestore {
 };
 EmergencyRestore emergency;
 
+// Who changes the terminal's modes, taken by a handler on one thread while another's
+// handler (or the keyboard's end) would change them too; our handlers block one another
+// on their own thread, so none waits for itself.
+std::atomic_flag terminal_taken = ATOMIC_FLAG_INIT;
+void TakeTerminal() {
+  while (terminal_taken.test_and_set(std::memory_order_acquire)) {
+  }
+}
+void LetGoOfTerminal() { terminal_taken.clear(std::memory_order_release); }
+
 // The terminal's modes as they were, and the display's bytes that undo its drawing.
 void GiveBack() {
   if (emergency.modes_saved.load(std::memory_order_acquire)) {
@@ -95,19 +105,27 @@ void WriteEndedAtOnce(int signal) {
 extern "C" void OnTerminationSignal(int signal) {
   last_termination_signal.store(signal, std::memory_order_relaxed);
   if (termination_requests.fetch_add(1, std::memory_order_acq_rel) == 0) return;
+  // Held until the end: no continue takes the terminal again after this.
+  TakeTerminal();
   GiveBack();
   if (emergency.log.load(std::memory_order_acquire)) WriteEndedAtOnce(signal);
   ::_exit(emergency.exit_status);
 }
 
-// The action that runs `handler`: a stop or a continue does not come between a request's
-// handler and its exit, nor a continue inside the stop's handler.
+// The signals that Kelvo's handlers take.
+sigset_t HandledSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&signals, signal);
+  return signals;
+}
+
+// The action that runs `handler`: on its thread no other of Kelvo's handlers comes
+// between, so that none waits on the terminal for one it interrupted.
 struct sigaction ActionFor(void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGTSTP);
-  sigaddset(&action.sa_mask, SIGCONT);
+  action.sa_mask = HandledSignals();
   action.sa_flags = SA_RESTART;
   return action;
 }
@@ -125,7 +143,9 @@ void Install(int signal, void (*handler)(int)) {
 // the signal asks for; the process goes on from here when it is continued.
 extern "C" void OnStopSignal(int signal) {
   const int saved_errno = errno;
+  TakeTerminal();
   GiveBack();
+  LetGoOfTerminal();
   struct sigaction stop = {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -146,10 +166,12 @@ extern "C" void OnStopSignal(int signal) {
 // it again); the run then draws the whole screen anew.
 extern "C" void OnContinueSignal(int) {
   const int saved_errno = errno;
+  TakeTerminal();
   if (emergency.modes_saved.load(std::memory_order_acquire) &&
       ::tcgetpgrp(emergency.terminal) == ::getpgrp()) {
     ::tcsetattr(emergency.terminal, TCSANOW, &emergency.keyboard_modes);
   }
+  LetGoOfTerminal();
   continuations.fetch_add(1, std::memory_order_release);
   errno = saved_errno;
 }
@@ -299,7 +321,15 @@ class TerminalKeyboard final : public Keyboard {
     while (::write(stop_write_, "x", 1) < 0 && errno == EINTR) {
     }
     reader_.join();
+    // No handler takes the terminal again once this lets go of it; on this thread none
+    // runs meanwhile, as it would wait for this.
+    const sigset_t handled = HandledSignals();
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &handled, &before);
+    TakeTerminal();
     emergency.modes_saved.store(false, std::memory_order_release);
+    LetGoOfTerminal();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     // Keys typed for Kelvo do not spill into the shell after it.
     if (restore_) ::tcsetattr(fd_, TCSAFLUSH, &saved_);
     ::close(stop_read_);

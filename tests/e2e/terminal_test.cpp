@@ -220,6 +220,31 @@ TEST_F(TerminalTest, ASmallTerminalGetsTheLog) {
   EXPECT_TRUE(pane.ModesRestored());
 }
 
+// On a terminal too small for the screen a second request ends the log as it ends any
+// log, with the line that says so, and with no escape sequence of the screen.
+TEST_F(TerminalTest, ASecondRequestOnASmallTerminalEndsTheLogWithItsLine) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
+  ListingLock lock(board_);
+  ASSERT_TRUE(lock.held());
+  TmuxPane pane(board_, "TERM001.CFG", {"C.UTF-8", true, 60, 20});
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(pane.WaitForText("Waiting for File")) << pane.Text();
+  const pid_t kelvo = pane.ProgramPid();
+  ASSERT_GT(kelvo, 0);
+  // Two requests that come together, the second before the first is taken: a hang-up and
+  // a terminate held while the run is stopped, which reach it together once it goes on.
+  ::kill(kelvo, SIGSTOP);
+  ::kill(kelvo, SIGHUP);
+  ::kill(kelvo, SIGTERM);
+  ::kill(kelvo, SIGCONT);
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  const std::string text = pane.History();
+  EXPECT_NE(text.find(": the installed menu kept, work files as they stand"), std::string::npos)
+      << text;
+  EXPECT_EQ(pane.History(true), text);
+  EXPECT_TRUE(pane.ModesRestored());
+}
+
 // Needs no tmux: the run's standard output is a file.
 TEST(TerminalPipeTest, TheSameRunPipedHasNoEscapeByte) {
   ScratchBoard board;
