@@ -65,7 +65,8 @@ StepOutcome Channels::Step(const StepLabel& step, Operation&& operation) {
       case ErrorTrap::Verdict::kContinue:
         return {error};
       case ErrorTrap::Verdict::kFatal:
-        return {error, StepOutcome::Ending::kFatal, platform::StopCause::kEscape, step.Text()};
+        fatal_step_ = step.Text();
+        return {error, StepOutcome::Ending::kFatal};
     }
   }
 }
@@ -250,20 +251,33 @@ StepOutcome Channels::CopyUnchanged(int from, int to, bool* copied) {
   return KeepWriteError(*out, std::move(wrote));
 }
 
+StepOutcome Channels::CopyLines(int from, int to) {
+  Slot* in = OpenSlot(from);
+  Slot* out = OpenSlot(to);
+  while (true) {
+    // Nearly every line lies whole in the read buffer: copied from there in one step.
+    std::string_view line;
+    if (in && out && out->writer.attached() && in->reader.TakeBufferedLine(&line)) {
+      const StepOutcome wrote = KeepWriteError(
+          *out, Step({"writing", out->name}, [&] { return out->writer.WriteLine(line); }));
+      if (wrote.error != platform::kNoError || wrote.ends_run()) return wrote;
+      continue;
+    }
+    bool at_end = true;
+    const StepOutcome looked = AtEnd(from, &at_end);
+    if (looked.ends_run() || at_end) return looked;
+    const StepOutcome copied = CopyLine(from, to);
+    if (copied.error != platform::kNoError || copied.ends_run()) return copied;
+  }
+}
+
 StepOutcome Channels::Write(int channel, std::string_view text) {
   Slot* slot = OpenSlot(channel);
   StepOutcome wrote = Step({"writing", NameOn(channel)}, [&]() -> platform::ErrorNumber {
     if (!slot || !slot->writer.attached()) return platform::kBadFileNumber;
     return slot->writer.Write(text.data(), text.size());
   });
-  return slot ? KeepWriteError(*slot, std::move(wrote)) : wrote;
-}
-
-StepOutcome Channels::KeepWriteError(Slot& slot, StepOutcome wrote) {
-  if (wrote.error != platform::kNoError && slot.write_error == platform::kNoError) {
-    slot.write_error = wrote.error;
-  }
-  return wrote;
+  return slot ? KeepWriteError(*slot, wrote) : wrote;
 }
 
 StepOutcome Channels::Close(int channel) {

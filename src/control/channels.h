@@ -42,7 +42,8 @@ class StepBoundary {
 /// How a file step ended, as the error trap judged it: done, failed with an error that
 /// the work goes on after, or ending the run: with an error of the fatal group, or for a
 /// stop asked for at its boundary or during its wait. The run looks at it right there
-/// (run::Checked); no other step ever sees it.
+/// (run::Checked); no other step ever sees it. A small value, returned in registers: the
+/// step that met a fatal error is told by Channels::fatal_step().
 struct [[nodiscard]] StepOutcome {
   /// What, if anything, the step's end asks of the run.
   enum class Ending : std::uint8_t {
@@ -52,8 +53,7 @@ struct [[nodiscard]] StepOutcome {
   };
   platform::ErrorNumber error = platform::kNoError;
   Ending ending = Ending::kNone;
-  platform::StopCause cause = platform::StopCause::kEscape;
-  std::string step = {};  ///< kFatal: the step that met the error, as "creating HDR\KLV001.001"
+  platform::StopCause cause = platform::StopCause::kEscape;  ///< kStop: what asked for it
 
   /// True when the step's end ends the run.
   bool ends_run() const { return ending != Ending::kNone; }
@@ -111,6 +111,9 @@ class Channels {
   /// is false, with nothing written, where the bytes would change, the file's size is not
   /// known, or the host cannot copy between the two: the caller then copies the lines.
   StepOutcome CopyUnchanged(int from, int to, bool* copied);
+  /// Reads the lines of `from` to its end and writes each to `to` followed by CR LF,
+  /// streaming; the first step that fails (or ends the run) ends the copy and is returned.
+  StepOutcome CopyLines(int from, int to);
   /// Writes `text` to `channel`. A file one of whose writes failed with an error the work
   /// goes on after is incomplete: its Close reports that failure when the close itself
   /// goes well, so a caller need look at a write only for whether it ends the run.
@@ -137,6 +140,9 @@ class Channels {
   /// Takes the step boundary without a file step: where a read of the channel would.
   StepOutcome AtStepBoundary();
 
+  /// The step that met the last fatal error, as "creating HDR\KLV001.001".
+  const std::string& fatal_step() const { return fatal_step_; }
+
   /// A step that is not a file operation, `step`, failed with `error`: the error trap
   /// decides.
   StepOutcome Fail(platform::ErrorNumber error, const StepLabel& step);
@@ -159,7 +165,12 @@ class Channels {
   StepOutcome ReadLineHeadStep(int channel, std::string_view* head, std::size_t keep,
                                std::size_t* length);
   /// Remembers the first failed write of `slot` for its close; returns `wrote`.
-  static StepOutcome KeepWriteError(Slot& slot, StepOutcome wrote);
+  static StepOutcome KeepWriteError(Slot& slot, StepOutcome wrote) {
+    if (wrote.error != platform::kNoError && slot.write_error == platform::kNoError) {
+      slot.write_error = wrote.error;
+    }
+    return wrote;
+  }
   /// The slot of an open channel, or nullptr.
   Slot* OpenSlot(int channel);
 
@@ -169,6 +180,7 @@ class Channels {
   std::array<Slot, 7> slots_;
   /// Where CopyUnchanged looks at a file, allocated at its first use.
   std::vector<char> look_;
+  std::string fatal_step_;
   /// A stop taken part way through a long line, which ends the step that read it.
   std::optional<platform::StopCause> stop_in_line_;
 };
@@ -182,7 +194,7 @@ StepOutcome Channels::ReadLineHeads(int channel, std::size_t keep, Visit* visit,
   const auto ended = [&] {
     bool at_end = true;
     StepOutcome looked = AtEnd(channel, &at_end);
-    if (looked.ends_run()) read = std::move(looked);
+    if (looked.ends_run()) read = looked;
     return at_end || read.ends_run();
   };
   while (!ended()) {

@@ -35,8 +35,8 @@ control::StepResult CopyListing(Run& run, const std::string& listing_name,
   bool unchanged = false;
   control::StepResult copied = Checked(
       run, files.CopyUnchanged(control::kListingChannel, control::kBackupChannel, &unchanged));
-  while (copied.ok() && !unchanged && !AtEnd(run, control::kListingChannel)) {
-    copied = Checked(run, files.CopyLine(control::kListingChannel, control::kBackupChannel));
+  if (copied.ok() && !unchanged) {
+    copied = Checked(run, files.CopyLines(control::kListingChannel, control::kBackupChannel));
   }
   const control::StepResult closed = Checked(run, files.Close(control::kBackupChannel));
   return closed.failed() ? closed : copied;

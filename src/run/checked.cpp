@@ -7,7 +7,7 @@ namespace kelvo::run {
 
 void EndRunFor(Run& run, const control::StepOutcome& outcome) {
   if (outcome.ending == control::StepOutcome::Ending::kFatal) {
-    FatalPath(run, outcome.error, outcome.step);
+    FatalPath(run, outcome.error, run.files.fatal_step());
   }
   throw RunStopped{RunStopped::Reason::kUserShutdown, 0, {}, outcome.cause};
 }

@@ -26,7 +26,8 @@ std::optional<platform::StopCause> KeyboardTraps::AtBoundary() {
   if (++steps_ % kStepsPerRefresh == 0) display_.Refresh(screen_);
   if (!armed_) return std::nullopt;
   if (keyboard_.TakeLockPress()) SuppressLockKeys();
-  return TakeStop();
+  if (!keyboard_.TakeEscape()) return std::nullopt;
+  return Stopped();
 }
 
 std::optional<platform::StopCause> KeyboardTraps::WaitToRetry(const control::StepLabel& step,
@@ -37,11 +38,11 @@ std::optional<platform::StopCause> KeyboardTraps::WaitToRetry(const control::Ste
              step.Text());
   // An Esc or a termination request ends the pause at once, as any key does.
   pause_.Wait(kRetryWaitSeconds);
-  return TakeStop();
+  if (!armed_ || !keyboard_.TakeEscape()) return std::nullopt;
+  return Stopped();
 }
 
-std::optional<platform::StopCause> KeyboardTraps::TakeStop() {
-  if (!armed_ || !keyboard_.TakeEscape()) return std::nullopt;
+std::optional<platform::StopCause> KeyboardTraps::Stopped() {
   // The shutdown's own steps close files without passing a boundary: no second stop.
   armed_ = false;
   return keyboard_.taken_stop_cause();

@@ -38,8 +38,8 @@ class KeyboardTraps : public control::StepBoundary {
  private:
   /// Sounds the short tone and switches the lock keys off again.
   void SuppressLockKeys();
-  /// The stop asked for since the last look, if any, once armed; after one, no other.
-  std::optional<platform::StopCause> TakeStop();
+  /// The stop just taken; after it, no other.
+  std::optional<platform::StopCause> Stopped();
 
   platform::Keyboard& keyboard_;
   platform::Tone& tone_;

@@ -69,9 +69,8 @@ TEST_F(ChannelsTest, StepsThatGoWellReadAndWriteLinesAndPassABoundaryEach) {
   board_.files["IN.TXT"] = "one\r\ntwo\nthree";
   ASSERT_TRUE(Ok(channels_.OpenRead(kListingChannel, "IN.TXT")));
   ASSERT_TRUE(Ok(channels_.Create(kBackupChannel, "OUT.TXT")));
-  while (!AtEnd(kListingChannel)) {
-    ASSERT_TRUE(Ok(channels_.CopyLine(kListingChannel, kBackupChannel)));
-  }
+  ASSERT_TRUE(Ok(channels_.CopyLines(kListingChannel, kBackupChannel)));
+  EXPECT_TRUE(AtEnd(kListingChannel));
   EXPECT_TRUE(Ok(channels_.Write(kBackupChannel, "end")));
   EXPECT_TRUE(Ok(channels_.Close(kBackupChannel)));
   EXPECT_TRUE(Ok(channels_.Close(kListingChannel)));
@@ -120,7 +119,7 @@ TEST_F(ChannelsTest, AFatalErrorOrAStopEndsTheStepAndSaysSo) {
   const StepOutcome fatal = channels_.Create(kHeaderChannel, "HEADER");
   EXPECT_EQ(fatal.ending, StepOutcome::Ending::kFatal);
   EXPECT_EQ(fatal.error, platform::kDiskFull);
-  EXPECT_EQ(fatal.step, "creating HEADER");
+  EXPECT_EQ(channels_.fatal_step(), "creating HEADER");
 
   // A stop at the boundary: the step is not tried.
   board_.files["IN.TXT"] = "line\r\n";
