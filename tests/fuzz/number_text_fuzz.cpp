@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double value = config::NumberFromText(text);
   Check(!std::isnan(value), "NumberFromText gives no NaN");
   Check(value != 0 || !std::signbit(value), "a zero is +0");
+  Check(config::BeginsWithNumber(text) || value == 0, "a text that holds no number reads as 0");
   if (std::fabs(value) <= FLT_MAX) {
     const std::string number_text = config::DirNumberText(static_cast<float>(value));
     Check(!number_text.empty() && number_text.size() <= 3, "DirNumberText has 1 to 3 characters");
