@@ -273,6 +273,10 @@ std::uint64_t BytesRead(pid_t run) {
 // count it ahead while the run counted the listing before it.
 TEST(WholeOutputsTest, ARequestStopsARunThatReadsAnEndlessLine) {
   if (!fs::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";
+#if defined(KELVO_TESTS_UNDER_QEMU)
+  GTEST_SKIP() << "under qemu-user /proc/self/pagemap is the emulator's, whose memory has "
+                  "pages low enough to end the line early";
+#endif
   ScratchBoard board;
   board.Write("CONF001.CFG",
               "Kernel Board\r\nMENU.TXT,\r\n1,A.LST,First\r\n2,/proc/self/pagemap,Pages\r\n");
