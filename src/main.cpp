@@ -45,8 +45,9 @@ int Run(const kelvo::run::ProgramOptions& options) {
   auto errors = platform::ConsoleOutput::CreateForMessages();
 
   console::Screen screen;
-  console::DisplaySetup shown = console::MakeDisplay(*output, *clock, *pause, screen,
-                                                     keyboard.get(), {errors.get(), options.quiet});
+  console::DisplaySetup shown = console::MakeDisplay(
+      *output, *clock, *pause, screen, keyboard.get(),
+      {errors.get(), options.quiet, platform::ConsoleOutput::OutputsShareTheirFile()});
   platform::Keyboard::SetHandback(shown.handback);
   run::Services services{*files, *clock, *keyboard, *shown.pause, *tone};
   services.ahead_files = [] { return platform::FileSystem::Create(); };

@@ -14,15 +14,17 @@
 namespace kelvo::console {
 namespace {
 
-// The log: the lines the run logs and the messages it shows, nothing to draw; the error
-// line's reports and the other reports on standard error where it is given. Standard
-// output is written out before each report, so that both keep their order when they go
-// to the same place.
+// The log: the lines the run logs and the messages it shows, reports included, nothing to
+// draw; the reports also on standard error where it is given and is not the log's file.
+// Quiet, only the reports are printed, on standard error. Standard output is written out
+// before each report, so that both keep their order when they reach the same place.
 class PlainDisplay : public Display {
  public:
   PlainDisplay(platform::ConsoleOutput& output, const DisplayChoice& choice)
-      : output_(output), printer_(output), quiet_(choice.quiet), errors_(choice.errors) {
-    if (errors_) error_printer_.emplace(*errors_);
+      : output_(output), printer_(output), quiet_(choice.quiet) {
+    if (choice.errors && (choice.quiet || !choice.errors_share_output)) {
+      error_printer_.emplace(*choice.errors);
+    }
   }
   // The log's lines are gathered; none waits long for the next.
   void Refresh(const Screen&) override { output_.FlushIfDue(); }
@@ -34,24 +36,22 @@ class PlainDisplay : public Display {
     if (!quiet_) printer_.PrintHost(line);
   }
   void Report(std::string_view line) override {
-    if (!error_printer_) return Log(line);
+    Log(line);
+    if (!error_printer_) return;
     output_.Flush();
     error_printer_->Print(line);
   }
   void Message(MessageKind kind, std::string_view text, std::string_view detail) override {
-    if (kind == MessageKind::kErrorReport && error_printer_) {
-      output_.Flush();
-      error_printer_->PrintMessage(text, detail);
-    } else if (!quiet_) {
-      printer_.PrintMessage(text, detail);
-    }
+    if (!quiet_) printer_.PrintMessage(text, detail);
+    if (kind != MessageKind::kErrorReport || !error_printer_) return;
+    output_.Flush();
+    error_printer_->PrintMessage(text, detail);
   }
 
  private:
   platform::ConsoleOutput& output_;
   PlainPrinter printer_;
   bool quiet_;
-  platform::ConsoleOutput* errors_;
   std::optional<PlainPrinter> error_printer_;
 };
 

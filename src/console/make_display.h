@@ -30,10 +30,13 @@ struct DisplaySetup {
 /// Where the reports go, and whether the log is wanted.
 struct DisplayChoice {
   /// Standard error, for the reports: the error line's reports and what Display::Report
-  /// is given. Without it they go to the log.
+  /// is given, which the log has too. Without it they go to the log only.
   platform::ConsoleOutput* errors = nullptr;
   /// Only the reports are printed: no screen, no log.
   bool quiet = false;
+  /// Standard error goes to the same file as standard output: the reports are not
+  /// written to it twice.
+  bool errors_share_output = false;
 };
 
 /// A smart terminal of at least 80 x 25 is drawn on; a smaller one gets a line that says

@@ -20,6 +20,9 @@ class ConsoleOutput {
   static std::unique_ptr<ConsoleOutput> Create();
   /// Standard error, for messages that must not mix with what goes to standard output.
   static std::unique_ptr<ConsoleOutput> CreateForMessages();
+  /// True when standard output and standard error go to the same file (as with 2>&1),
+  /// where a line written to both would be there twice; false where that cannot be told.
+  static bool OutputsShareTheirFile();
 
   /// True when output goes to a terminal that understands escape sequences.
   virtual bool IsSmartTerminal() const = 0;

@@ -1,4 +1,5 @@
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +110,12 @@ std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
   // write then fails with EPIPE, which the screen ignores like any other failure.
   ::signal(SIGPIPE, SIG_IGN);
   return std::make_unique<PosixConsoleOutput>(STDOUT_FILENO, /*gather=*/true);
+}
+
+bool ConsoleOutput::OutputsShareTheirFile() {
+  struct stat out, err;
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return false;
+  return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
 
 std::unique_ptr<ConsoleOutput> ConsoleOutput::CreateForMessages() {

@@ -204,6 +204,17 @@ std::unique_ptr<ConsoleOutput> ConsoleOutput::Create() {
   return std::make_unique<WindowsConsoleOutput>(STD_OUTPUT_HANDLE);
 }
 
+// The volume and the file index name a file; a pipe or a console has none to compare.
+bool ConsoleOutput::OutputsShareTheirFile() {
+  BY_HANDLE_FILE_INFORMATION out = {}, err = {};
+  if (!::GetFileInformationByHandle(::GetStdHandle(STD_OUTPUT_HANDLE), &out) ||
+      !::GetFileInformationByHandle(::GetStdHandle(STD_ERROR_HANDLE), &err)) {
+    return false;
+  }
+  return out.dwVolumeSerialNumber == err.dwVolumeSerialNumber &&
+         out.nFileIndexHigh == err.nFileIndexHigh && out.nFileIndexLow == err.nFileIndexLow;
+}
+
 std::unique_ptr<ConsoleOutput> ConsoleOutput::CreateForMessages() {
   return std::make_unique<WindowsConsoleOutput>(STD_ERROR_HANDLE);
 }

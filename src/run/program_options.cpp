@@ -153,8 +153,9 @@ std::string HelpText() {
          "An unknown --option prints the usage to standard error and exits 2.\n"
          "\n"
          "When standard output is not a terminal of at least 80 x 25 (or with --quiet),\n"
-         "Kelvo writes a log instead of its status screen: the table of directories to\n"
-         "standard output, reports and an outcome that is not clean to standard error.\n"
+         "Kelvo writes a log instead of its status screen, to standard output; its reports\n"
+         "and an outcome that is not clean go to standard error too (once, where both\n"
+         "go to one file).\n"
          "See " KELVO_MANUAL ".\n";
 }
 

@@ -201,17 +201,18 @@ TEST(LogTest, TheFolderOfDashCIsEnteredFirst) {
 
 // Quiet: a clean run prints nothing; a missing listing is reported on standard error with
 // the outcome, which counts it, and with --exit-status written after the tail it gives 1.
-// Without --quiet the table stays on standard output and the reports go to standard error.
+// Without --quiet the whole log is on standard output, and the reports on standard error
+// too (but once where both go to one file, as the other tests have it).
 TEST(LogTest, QuietRunsPrintOnlyWhatIsToBeReportedAndOnStandardError) {
   struct Case {
     const char* arguments;
     bool missing;
     int status;
-    int output_lines;  // the table rows and the first line, -1 for none at all
+    int output_lines;  // the whole log's lines, -1 for none at all
   };
   for (const Case& c : {Case{"--quiet CONF001.CFG/M", false, 0, -1},
                         Case{"-q CONF001.CFG/M --exit-status", true, 1, -1},
-                        Case{"CONF001.CFG/M --exit-status", true, 1, 4}}) {
+                        Case{"CONF001.CFG/M --exit-status", true, 1, 6}}) {
     SCOPED_TRACE(c.arguments);
     ScratchBoard board;
     MakeBoard(board);
