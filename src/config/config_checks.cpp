@@ -24,9 +24,15 @@ std::string Meaning(platform::ErrorNumber error) {
 
 std::string Count(std::size_t value) { return std::to_string(value); }
 
+// The characters `text` of `line` has as the outputs hold it: read as UTF-8, one a
+// character after the mapping to code page 437.
+std::size_t Characters(const LineAt& line, std::string_view text) {
+  return line.utf8 ? text::Utf8ToCp437(text).text.size() : text.size();
+}
+
 void CheckDescription(const LineAt& line, const DirectoryLine& dir,
                       std::vector<Finding>& findings) {
-  const std::size_t length = dir.dir_description.size();
+  const std::size_t length = Characters(line, dir.dir_description);
   if (length <= kMenuDescriptionWidth) return;
   std::string text = "the description (" + Count(length) + " characters) is cut to " +
                      Count(kMenuDescriptionWidth) + " in the menu";
@@ -48,7 +54,9 @@ void CheckBbsNameLine(const LineAt& line, std::vector<Finding>& findings) {
   CheckEncoding(line.file, line.number, line.text, line.utf8, findings);
   const std::size_t first = line.text.find_first_not_of(' ');
   const std::size_t last = line.text.find_last_not_of(' ');
-  const std::size_t length = first == std::string_view::npos ? 0 : last - first + 1;
+  const std::size_t length = first == std::string_view::npos
+                                 ? 0
+                                 : Characters(line, line.text.substr(first, last - first + 1));
   if (length > kBbsNameWidth) {
     findings.push_back(line.Found(
         Severity::kWarning,
@@ -73,7 +81,7 @@ bool CheckConfigLine(const LineAt& line, ConfigLineKind kind, DirectoryLine& dir
   CheckEncoding(line.file, line.number, line.text, line.utf8, findings);
   switch (kind) {
     case ConfigLineKind::kMessage:
-      if (line.text.size() > kMessageLastColumn) {
+      if (Characters(line, line.text) > kMessageLastColumn) {
         findings.push_back(line.Found(Severity::kWarning,
                                       "the message is cut at column " + Count(kMessageLastColumn)));
       }
@@ -81,7 +89,8 @@ bool CheckConfigLine(const LineAt& line, ConfigLineKind kind, DirectoryLine& dir
     case ConfigLineKind::kHeaderText: {
       const std::string_view text = line.text.substr(2);
       const std::size_t length =
-          text.size() + (text.find("@CLS@") != std::string_view::npos ? kClearScreenGrowth : 0);
+          Characters(line, text) +
+          (text.find("@CLS@") != std::string_view::npos ? kClearScreenGrowth : 0);
       if (length > kHeaderTextWidth) {
         findings.push_back(
             line.Found(Severity::kWarning,

@@ -219,6 +219,24 @@ TEST(BoardCheckTest, WithSizesFromDiskTheFilesAListingNamesAndItsFolderLacksAreN
   EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
 }
 
+// Read as UTF-8, a text is cut by its characters after the mapping, not by its bytes.
+TEST(BoardCheckTest, WithUtf8TheCutLengthsCountCharacters) {
+  std::string name;
+  for (int i = 0; i < 77; ++i) name += "\xC3\xA9";  // 77 characters, 154 bytes
+  CheckFiles files;
+  files.files["A.LST"] = "";
+  ProgramOptions options;
+  options.dos_tail = {"CONF001.CFG"};
+  options.choices.utf8 = true;
+  files.files["CONF001.CFG"] = name + "\r\nMENU.TXT,\r\n;M  " + name + "\r\n";
+  EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
+  files.files["CONF001.CFG"] = name + "\xC3\xA9\r\nMENU.TXT,\r\n";
+  const std::vector<config::Finding> findings = CheckBoard(options, files);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_NE(config::FindingLine(findings[0]).find("(78 characters) is cut to 77"),
+            std::string::npos);
+}
+
 TEST(BoardCheckTest, EndsAtOnceWithoutAConfigurationToRead) {
   CheckFiles files;
   ProgramOptions options;
