@@ -166,7 +166,7 @@ CountAhead::~CountAhead() { Stop(); }
 
 int CountAhead::WorkersFor(unsigned cores) {
   if (cores < 3) return 0;
-  return static_cast<int>(std::min(cores - 1, 8u));
+  return static_cast<int>(std::min(cores - 1, 4u));
 }
 
 void CountAhead::Stop() {

@@ -132,7 +132,7 @@ class CountAhead {
   /// One thread's work, through `files`.
   void Work(const std::stop_token& stop, platform::FileSystem& files);
 
-  static constexpr int kLinesAhead = 16;
+  static constexpr int kLinesAhead = 8;
 
   std::mutex mutex_;
   std::condition_variable_any room_;  // for the threads: the run went on
