@@ -39,17 +39,19 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
-// Records the shows. Its steady counts are those of as many digits as the counts shown
-// (whole bytes from 0 on), or none at all when `steady` is off, so that the loop's noting
-// and its shows to the sink are both exercised.
+// Records the shows. Its steady counts are those of as many digits as the counts shown,
+// or none at all when `steady` is off, so that the loop's noting and its shows to the sink
+// are both exercised.
 class Recorder : public CountSink {
  public:
   explicit Recorder(bool steady) : steady_(steady) {}
   SteadyCounts Show(double files, double bytes) override {
     shown.push_back({files, bytes});
-    if (!steady_ || bytes < 0 || bytes != std::floor(bytes) || bytes >= 1e15) {
-      return kNoSteadyCounts;
-    }
+    return steady_ ? Band(files, bytes) : kNoSteadyCounts;
+  }
+  // The bands partition the counts from 0 to 10^15: [0, 10), [10, 100)...
+  static SteadyCounts Band(double files, double bytes) {
+    if (!(bytes >= 0) || bytes >= 1e15 || files >= 1e15) return kNoSteadyCounts;
     SteadyCounts band;
     Digits(files, &band.files_min, &band.files_max);
     Digits(bytes, &band.bytes_min, &band.bytes_max);
@@ -69,13 +71,13 @@ class Recorder : public CountSink {
 
  private:
   static void Digits(double value, double* low, double* high) {
-    *low = 0;
-    *high = 9;
-    while (value > *high) *low = *high + 1, *high = *high * 10 + 9;
+    double top = 10;
+    while (value >= top) top *= 10;
+    *low = top == 10 ? 0 : top / 10;
+    *high = std::nextafter(top, 0.0);
   }
   bool SameBand(const Shown& a, const Shown& b) const {
-    Recorder copy(true);
-    return copy.Show(a.files, a.bytes).Hold(b.files, b.bytes);
+    return Band(a.files, a.bytes).Hold(b.files, b.bytes);
   }
   bool steady_;
 };
@@ -97,7 +99,7 @@ void PrintTo(const Counted& counted, std::ostream* out) {
 Counted CountOneByOne(const std::string& bytes, bool steady) {
   Recorder recorder(steady);
   ListingCount count;
-  count.SetSteady(steady ? SteadyCounts{0, 9, 0, 9} : kNoSteadyCounts);
+  count.SetSteady(steady ? Recorder::Band(0, 0) : kNoSteadyCounts);
   count.sink = &recorder;
   std::string line;
   bool ended = true;
@@ -131,7 +133,7 @@ Counted CountInBuffers(const char* kind, const std::string& bytes, std::size_t b
                        std::size_t chunk, bool steady) {
   Recorder recorder(steady);
   CountWith lines{kind, {}};
-  lines.count.SetSteady(steady ? SteadyCounts{0, 9, 0, 9} : kNoSteadyCounts);
+  lines.count.SetSteady(steady ? Recorder::Band(0, 0) : kNoSteadyCounts);
   lines.count.sink = &recorder;
   control::LineReader reader(buffer);
   reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
@@ -164,6 +166,9 @@ std::string RandomListing(std::mt19937& random) {
       "NEG      TXT     -12  a negative size"sv,
       "HUGE     TXT 9.99E17  past exact integers"sv,
       "HEX      TXT    &H1F"sv,
+      "FRAC     TXT     0.51  a fraction in column 21"sv,
+      "HUGE     TXT  9.99E17  past exact integers"sv,
+      "NEGSIZE  TXT      -12  a negative size"sv,
       "BLANK    TXT           no size at all"sv,
       "SHORT"sv,
       "A"sv,
