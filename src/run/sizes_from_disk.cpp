@@ -63,8 +63,7 @@ std::string MissingFileText(const listing::MissingFiles::Named& file) {
          ": counted as 0 bytes";
 }
 
-CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
-                                    listing::CountSink& shown) {
+CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name, RowCounts& shown) {
   static const listing::FolderSizes kNoFiles;
   const listing::FolderSizes* folder = FolderOf(run, listing_name);
   listing::MissingFiles missing;
@@ -73,9 +72,12 @@ CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
   count.folder = folder ? folder : &kNoFiles;
   count.missing = &missing;
   CountedLines counted;
-  counted.read = Checked(
-      run, run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
-                                   [](listing::DiskSizedCount& lines) { lines.ShowNoted(); }));
+  counted.read =
+      Checked(run, run.files.ReadLineHeads(control::kListingChannel, listing::kFileLineHead, &count,
+                                           [&shown](listing::DiskSizedCount& lines) {
+                                             lines.ShowNoted();
+                                             shown.Flush();
+                                           }));
   count.ShowNoted();
   counted.counts = {static_cast<double>(count.files), count.bytes};
   counted.searching = count.searching;

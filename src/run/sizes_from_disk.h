@@ -6,6 +6,7 @@
 #include "control/channels.h"
 #include "listing/counters.h"
 #include "listing/disk_sizes.h"
+#include "run/row_counts.h"
 #include "run/run.h"
 
 namespace kelvo::run {
@@ -27,10 +28,9 @@ std::string MissingFileText(const listing::MissingFiles::Named& file);
 
 /// Counts the listing open on the listing channel, `listing_name`, taking the sizes of the
 /// file lines that give none from the files they name in the listing's folder (see
-/// listing::DiskSizedCount); each show goes to `shown`. The folder is read at its first
-/// listing and kept for the run. The names it lacks, and a folder that cannot be read, are
-/// logged.
-CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name,
-                                    listing::CountSink& shown);
+/// listing::DiskSizedCount); each show goes to `shown`, flushed after each buffer of lines.
+/// The folder is read at its first listing and kept for the run. The names it lacks, and a
+/// folder that cannot be read, are logged.
+CountedLines CountWithSizesFromDisk(Run& run, const std::string& listing_name, RowCounts& shown);
 
 }  // namespace kelvo::run
