@@ -50,6 +50,18 @@ Finding LineAt::Found(Severity severity, std::string text_of_finding) const {
                  utf8 ? text::Utf8ToCp437(text).text : std::string(text)};
 }
 
+std::optional<Finding> UnmappedFinding(const LineAt& line, std::string_view text) {
+  if (!line.utf8) return std::nullopt;
+  const text::Cp437Text converted = text::Utf8ToCp437(text);
+  if (converted.unmapped == 0) return std::nullopt;
+  const std::string count =
+      Count(converted.unmapped) + (converted.unmapped == 1 ? " character" : " characters");
+  return line.Found(Severity::kWarning, count +
+                                            " written as \"?\", for want of a code page 437 "
+                                            "one: " +
+                                            converted.unmapped_names);
+}
+
 void CheckBbsNameLine(const LineAt& line, std::vector<Finding>& findings) {
   CheckEncoding(line.file, line.number, line.text, line.utf8, findings);
   const std::size_t first = line.text.find_first_not_of(' ');

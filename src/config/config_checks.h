@@ -21,6 +21,12 @@ struct LineAt {
   Finding Found(Severity severity, std::string text_of_finding) const;
 };
 
+/// Under "--utf8", the finding of a text of `line` (`text`, all of the line or the part
+/// that is written, such as a description) with characters that code page 437 lacks and
+/// that are written as "?"; nothing when every character has a CP437 one, or when the
+/// file is not read as UTF-8.
+std::optional<Finding> UnmappedFinding(const LineAt& line, std::string_view text);
+
 /// The findings of configuration line 1, the board's name.
 void CheckBbsNameLine(const LineAt& line, std::vector<Finding>& findings);
 

@@ -119,7 +119,9 @@ class BoardCheck {
   }
 
   void CheckConfig(const std::vector<std::string>& lines) {
-    config::CheckBbsNameLine(At(lines, 0), findings_);
+    const LineAt first = At(lines, 0);
+    config::CheckBbsNameLine(first, findings_);
+    Add(config::UnmappedFinding(first, first.text));
     const LineAt second = At(lines, 1);
     const std::optional<config::HeaderPaths> paths =
         config::CheckHeaderPathsLine(second, findings_);
@@ -136,7 +138,13 @@ class BoardCheck {
   // `second` is line 2, which names the header files' folder.
   void CheckLaterLine(const LineAt& line, const LineAt& second) {
     const config::ConfigLineKind kind = config::KindOfConfigLine(line.text);
-    if (!config::CheckConfigLine(line, kind, dir_, findings_)) return;
+    const bool directory = config::CheckConfigLine(line, kind, dir_, findings_);
+    // The texts written from the line, as a run reads them (a listing's name is kept).
+    if (kind == config::ConfigLineKind::kMessage || kind == config::ConfigLineKind::kHeaderText) {
+      Add(config::UnmappedFinding(line, line.text));
+    }
+    if (!directory) return;
+    Add(config::UnmappedFinding(line, dir_.dir_description));
     const std::string& listing = dir_.listing_name;
     std::unique_ptr<platform::RawFile> file;
     const platform::ErrorNumber opened = files_.OpenRead(listing, &file);
@@ -228,10 +236,10 @@ class BoardCheck {
     const bool utf8 = options_.choices.utf8;
     for (std::size_t index = 0; index < colours.lines.size(); ++index) {
       const std::string_view text = colours.lines[index];
-      config::CheckColourLine(
-          LineAt{name, static_cast<int>(index + 1),
-                 index == 0 && utf8 ? text::WithoutByteOrderMark(text) : text, utf8},
-          findings_);
+      const LineAt line{name, static_cast<int>(index + 1),
+                        index == 0 && utf8 ? text::WithoutByteOrderMark(text) : text, utf8};
+      config::CheckColourLine(line, findings_);
+      Add(config::UnmappedFinding(line, line.text));
     }
   }
 

@@ -219,6 +219,27 @@ TEST(BoardCheckTest, WithSizesFromDiskTheFilesAListingNamesAndItsFolderLacksAreN
   EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
 }
 
+// Read as UTF-8, a text written with characters code page 437 lacks names them; a
+// listing's name, kept as written, is no text.
+TEST(BoardCheckTest, WithUtf8TheCharactersWrittenAsQuestionMarksAreNamed) {
+  CheckFiles files;
+  files.files["CONF001.CFG"] =
+      kHead + "1,A\xE2\x82\xAC.LST,5 \xE2\x82\xAC\r\n;M  \xE2\x80\x9Chi\r\n";
+  files.files["A\xE2\x82\xAC.LST"] = "";
+  ProgramOptions options;
+  options.dos_tail = {"CONF001.CFG"};
+  options.choices.utf8 = true;
+  std::vector<std::string> lines;
+  for (const config::Finding& finding : CheckBoard(options, files)) {
+    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "CONF001.CFG:3: warning: 1 character written as \"?\", for want of a "
+                       "code page 437 one: U+20AC | 1,A?.LST,5 ?",
+                       "CONF001.CFG:4: warning: 1 character written as \"?\", for want of a "
+                       "code page 437 one: U+201C | ;M  ?hi"}));
+}
+
 // Read as UTF-8, a text is cut by its characters after the mapping, not by its bytes.
 TEST(BoardCheckTest, WithUtf8TheCutLengthsCountCharacters) {
   std::string name;

@@ -41,7 +41,9 @@ TEST(ConfigTextTest, Utf8TextsAreWrittenInCodePage437AndFileNamesKeptAsWritten) 
   EXPECT_EQ(run.header_text, "\xDA New \xBF");
   ASSERT_EQ(board.bench.display.lines.size(), 3u);
   EXPECT_EQ(board.bench.display.lines[0],
-            "BOARD.CFG:3: 1 character written as \"?\", for want of a code page 437 one: U+20AC");
+            "BOARD.CFG:3: warning: 1 character written as \"?\", for want of a code page 437 "
+            "one: U+20AC | Gr\x81\xE1"
+            "e, 5 ?");
   // The directory's line names its listing as written and its description in CP437.
   EXPECT_NE(board.bench.display.lines[1].find("Dateien/Müller.LST"), std::string::npos);
   EXPECT_NE(board.bench.display.lines[1].find("Gr\x81\xE1"
