@@ -46,6 +46,7 @@ class LimitedLine : public control::LineSink {
 // The lines of a file read to its end (a read that fails ends them, as in a run).
 struct FileLines {
   platform::ErrorNumber opened = platform::kNoError;
+  platform::ErrorNumber read = platform::kNoError;  ///< the read that ended the lines
   std::vector<std::string> lines;
 };
 
@@ -56,10 +57,10 @@ FileLines ReadFileLines(platform::FileSystem& files, const std::string& name) {
   control::LineReader reader(64 * 1024);
   reader.Attach(std::move(file));
   bool at_end = false;
-  while (reader.AtEnd(&at_end) == platform::kNoError && !at_end) {
+  while ((read.read = reader.AtEnd(&at_end)) == platform::kNoError && !at_end) {
     std::string line;
     LimitedLine sink(&line);
-    if (reader.ReadLine(sink)) break;
+    if ((read.read = reader.ReadLine(sink))) break;
     read.lines.push_back(std::move(line));
   }
   (void)reader.Detach()->Close();
@@ -100,6 +101,11 @@ class BoardCheck {
       return std::move(findings_);
     }
     CheckConfig(config.lines);
+    // A line that cannot be read is taken as empty there, and so ends the run.
+    if (config.read && config.lines.size() >= 2) {
+      Add({Severity::kError, command_.config_name, static_cast<int>(config.lines.size() + 1),
+           "cannot be read: " + Meaning(config.read) + ": a real run ends here", ""});
+    }
     return std::move(findings_);
   }
 

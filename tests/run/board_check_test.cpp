@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -256,6 +257,47 @@ TEST(BoardCheckTest, WithUtf8TheCutLengthsCountCharacters) {
   ASSERT_FALSE(findings.empty());
   EXPECT_NE(config::FindingLine(findings[0]).find("(78 characters) is cut to 77"),
             std::string::npos);
+}
+
+// A configuration whose reading fails after its first lines.
+class FailingReads : public CheckFiles {
+ public:
+  platform::ErrorNumber OpenRead(const std::string& name,
+                                 std::unique_ptr<platform::RawFile>* file) override {
+    if (name != "CONF001.CFG") return CheckFiles::OpenRead(name, file);
+    *file = std::make_unique<Reader>();
+    return platform::kNoError;
+  }
+
+ private:
+  class Reader : public platform::RawFile {
+   public:
+    platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
+      if (done_) return platform::kDeviceIoError;
+      done_ = true;
+      const std::string bytes = "Board\r\nMENU.TXT,\r\n";
+      *got = std::min(capacity, bytes.size());
+      std::copy_n(bytes.data(), *got, buffer);
+      return platform::kNoError;
+    }
+    platform::ErrorNumber Write(const char*, std::size_t) override { return 0; }
+    platform::ErrorNumber Close() override { return 0; }
+
+   private:
+    bool done_ = false;
+  };
+};
+
+TEST(BoardCheckTest, AConfigurationLineThatCannotBeReadEndsTheRun) {
+  FailingReads files;
+  ProgramOptions options;
+  options.dos_tail = {"CONF001.CFG"};
+  const std::vector<config::Finding> findings = CheckBoard(options, files);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(
+      config::FindingLine(findings.back()),
+      "CONF001.CFG:3: error: cannot be read: device input/output error (57): a real run ends here");
+  EXPECT_EQ(config::CheckStatus(findings), 2);
 }
 
 TEST(BoardCheckTest, EndsAtOnceWithoutAConfigurationToRead) {
