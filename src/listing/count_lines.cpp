@@ -53,9 +53,29 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     const bool after_cr = chunk > 0 && data[chunk - 1] == text::kCr;
     const std::size_t stop = map_line_ends(data + chunk, size, after_cr, map);
     const std::size_t words = text::LineMapWords(size);
+    // The lines before `at` are not this walk's.
+    if (first_start != 0) map[0] &= ~(first_start - 1);
+    // Whether any block of the chunk can hold an empty line, in one quick look at the map.
+    std::uint64_t near_any = map[0] & first_start;
+    for (std::size_t w = 0, before = prev_ends; w < words; before = map[w++]) {
+      const std::uint64_t ends = map[w];
+      near_any |= ends & ((ends << 1) | (ends << 2) | (before >> 62) | (before >> 63));
+    }
+    if (near_any == 0) [[likely]] {
+      for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord) {
+        for (std::uint64_t ends = map[w]; ends != 0; ends &= ends - 1) {
+          const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
+          if (!lines.Line(data + at, base + bit - at)) return at;
+          at = next_start(base + bit);
+        }
+      }
+      prev_ends = map[words - 1];
+      first_start = 0;
+      if (stop < size) break;  // a Ctrl-Z: no line is counted from it on
+      continue;
+    }
     for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord, first_start = 0) {
-      const std::uint64_t from = first_start != 0 ? ~(first_start - 1) : ~std::uint64_t{0};
-      std::uint64_t ends = map[w] & from;
+      std::uint64_t ends = map[w];
       const std::uint64_t carry = (prev_ends >> 62) | (prev_ends >> 63);
       const std::uint64_t near = ends & ((ends << 1) | (ends << 2) | carry | first_start);
       const std::uint64_t block_ends = ends;
@@ -282,11 +302,31 @@ struct ExactLines {
     return true;
   }
   void Empties(std::uint64_t n) {
+    // Each is a file of size 0 once bytes were counted: while the shows stay steady, only
+    // the last needs noting.
+    if (count.bytes != 0 && count.files + n <= count.steady_files_top) {
+      count.files += n;
+      count.searching = false;
+      count.noted = true;
+      return;
+    }
     for (; n > 0; --n) count(std::string_view(), 0);
   }
 };
 
+// The lines of a buffer one by one, for bytes that are no whole number: kept apart from
+// the loop on whole numbers (noinline), so that it does not crowd that loop's registers.
 template <text::Classifier Classify>
+[[gnu::noinline]] std::size_t TakeExactly(text::LineEndMapper map_line_ends, ListingCount& count,
+                                          const char* data, std::size_t at, std::size_t end) {
+  ExactLines lines{count};
+  const std::size_t stop = WalkLines<Classify>(map_line_ends, data, at, end, lines);
+  count = lines.count;
+  return stop;
+}
+
+// `Classify` for the loop on whole numbers, `ExactClassify` for TakeExactly.
+template <text::Classifier Classify, text::Classifier ExactClassify = Classify>
 inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
                                const char* data, std::size_t at, std::size_t end) {
   if (at >= end) return at;
@@ -297,11 +337,8 @@ inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& 
     lines.Store(count);
     if (!seldom.refused) return at;
   }
-  // The line refused and the rest of the buffer, one by one.
-  ExactLines lines{count};
-  const std::size_t stop = WalkLines<Classify>(map_line_ends, data, at, end, lines);
-  count = lines.count;
-  return stop;
+  // The line refused and the rest of the buffer.
+  return TakeExactly<ExactClassify>(map_line_ends, count, data, at, end);
 }
 
 using TakeFunction = std::size_t (*)(ListingCount&, const char*, std::size_t, std::size_t);
@@ -320,7 +357,7 @@ std::size_t TakeSse2(ListingCount& count, const char* data, std::size_t at, std:
 KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std::size_t at,
                                      std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
-  return TakeLinesOf<text::ClassifyAvx2>(map, count, data, at, end);
+  return TakeLinesOf<text::ClassifyAvx2, text::ClassifySse2>(map, count, data, at, end);
 }
 #endif
 
