@@ -261,8 +261,8 @@ TEST_F(CountAheadTest, AListingThatAnEarlierLineReplacesIsLeftToTheRun) {
 }
 
 // A failure in a thread, while it takes a line or while it counts one, ends nothing but
-// that thread's counts; one while the pool starts stops and joins the threads begun.
-TEST_F(CountAheadTest, AFailureInAThreadOrAtTheStartLeavesNoThreadBehind) {
+// that thread's counts.
+TEST_F(CountAheadTest, AFailureInAThreadEndsOnlyItsCounts) {
   WriteBoard({Listing(3, 100), Listing(2, 50)});
   for (const char* failing : {"BOARD.CFG", "L1.LST"}) {
     const CountAhead::FileSystemMaker files = [failing] {
@@ -277,6 +277,12 @@ TEST_F(CountAheadTest, AFailureInAThreadOrAtTheStartLeavesNoThreadBehind) {
     EXPECT_FALSE(TakeBegun(pool, 1)) << failing;
     EXPECT_EQ(TakeBegun(pool, 2).has_value(), failing != std::string("BOARD.CFG")) << failing;
   }
+}
+
+// A failure while the pool starts its threads stops and joins those begun, and leaves it
+// as a throw.
+TEST_F(CountAheadTest, AFailureWhileThePoolStartsJoinsTheThreadsBegun) {
+  WriteBoard({Listing(3, 100), Listing(2, 50)});
   int made = 0;
   const CountAhead::FileSystemMaker fails_third =
       [&made]() -> std::unique_ptr<platform::FileSystem> {
@@ -284,6 +290,7 @@ TEST_F(CountAheadTest, AFailureInAThreadOrAtTheStartLeavesNoThreadBehind) {
     return Files()();
   };
   EXPECT_THROW(CountAhead(fails_third, "BOARD.CFG", 3), std::runtime_error);
+  EXPECT_EQ(made, 3);
 }
 
 TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
@@ -312,14 +319,21 @@ TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
 TEST_F(CountAheadTest, StopsPromptlyWithListingsStillToCount) {
   std::vector<std::string> listings(30, Listing(20000, 9));
   WriteBoard(listings);
-  {
-    CountAhead pool(Files(), "BOARD.CFG", 3);
-    EXPECT_TRUE(TakeBegun(pool, 1));
-  }  // joins here, with the threads mid-way
+  CountAhead pool(Files(), "BOARD.CFG", 3);
+  EXPECT_TRUE(TakeBegun(pool, 1));
+}  // joins here, with the threads mid-way
+
+TEST_F(CountAheadTest, WithoutItsConfigurationThePoolCountsNothing) {
+  WriteBoard({Listing(1, 1)});
   CountAhead no_config(Files(), "NONE.CFG", 2);
   EXPECT_FALSE(no_config.Take(1, "L1.LST", StampNow("L1.LST"), 0, Bounded()));
+}
+
+TEST(CountAheadWorkersTest, NoThreadsBelowThreeCoresAndAFewAbove) {
+  EXPECT_EQ(CountAhead::WorkersFor(1), 0);
   EXPECT_EQ(CountAhead::WorkersFor(2), 0);
-  EXPECT_GE(CountAhead::WorkersFor(8), 2);
+  EXPECT_EQ(CountAhead::WorkersFor(3), 2);
+  EXPECT_EQ(CountAhead::WorkersFor(15), 4);
 }
 
 }  // namespace
