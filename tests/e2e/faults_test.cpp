@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "e2e/board_run.h"
+#include "e2e/tmux_pane.h"
 #include "support/listings.h"
 #include "support/lock_holder.h"
 
@@ -40,6 +41,7 @@ void MakeBoard(ScratchBoard& board, const std::string& line2 = "MENU.TXT,",
 }
 
 TEST(FaultsTest, AListingLockedByAnotherProcessIsWaitedForThenCounted) {
+  if (!HaveCommand("flock")) GTEST_SKIP() << "the flock command (util-linux) is not installed";
   ScratchBoard board;
   MakeBoard(board);
   const fs::path marker = board.dir().parent_path() / "locked";
