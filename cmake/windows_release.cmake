@@ -1,6 +1,6 @@
 # The Windows release, one zip (`cpack -G ZIP` in the build): kelvo.exe and kelvo-view.exe,
 # stripped and with version resources, the demo board, the licence, and a README.txt for
-# Windows operators in CR LF whose last part is kelvo.exe's own --help.
+# Windows operators in CR LF that ends with the programs' own --help.
 enable_language(RC)
 
 # Gives `target` (whose file is `file`) a version resource with `description`.
@@ -19,14 +19,16 @@ kelvo_version_resource(kelvo-view kelvo-view.exe "Kelvo's viewer of menu and hea
 install(TARGETS kelvo kelvo-view RUNTIME DESTINATION .)
 install(DIRECTORY demo/ DESTINATION demo)
 
-# README.txt: its text, kelvo.exe's help (run under wine) and the licence, every line
+# README.txt: its text and both programs' help (run under wine), and the licence, every line
 # ended by CR LF, as Notepad and every Windows tool expect.
 set(KELVO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY)
 install(CODE "
   set(KELVO_README_TEMPLATE \"${CMAKE_SOURCE_DIR}/cmake/windows/README.txt.in\")
   set(KELVO_LICENSE \"${CMAKE_SOURCE_DIR}/LICENSE\")
-  set(KELVO_HELP_COMMAND \"${CMAKE_BINARY_DIR}/wine-run\" \"$<TARGET_FILE:kelvo>\" --help)
+  set(KELVO_WINE_RUN \"${CMAKE_BINARY_DIR}/wine-run\")
+  set(KELVO_PROGRAM \"$<TARGET_FILE:kelvo>\")
+  set(KELVO_VIEW_PROGRAM \"$<TARGET_FILE:kelvo-view>\")
   set(KELVO_VERSION \"${PROJECT_VERSION}\")
   set(KELVO_README_DIR \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/windows/readme.cmake\")

@@ -1,5 +1,7 @@
 #include "view/view_command_line.h"
 
+#include "build_info.h"
+
 namespace kelvo::view {
 
 const char* const kViewUsage =
@@ -24,7 +26,7 @@ const char* const kViewHelp =
     "\n"
     "Names may be written in DOS form, as in the configuration. Exit status: 0 (also when\n"
     "a file could not be shown, unless --exit-status is given), 2 for arguments it cannot\n"
-    "use. See kelvo-view(1).\n";
+    "use. See " KELVO_VIEW_MANUAL ".\n";
 
 ViewRequest ParseViewArguments(const std::vector<std::string>& arguments) {
   ViewRequest request;
