@@ -1,6 +1,5 @@
 #include "run/board_check.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,19 +28,9 @@ using config::Severity;
 
 constexpr const char* kFallbackColourName = "KELVO.COL";
 
-// Keeps the first kConfigLineLimit bytes of a line, as a run does.
-class LimitedLine : public control::LineSink {
- public:
-  explicit LimitedLine(std::string* line) : line_(line) {}
-  void Append(const char* data, std::size_t size) override {
-    const std::size_t room =
-        config::kConfigLineLimit - std::min(line_->size(), config::kConfigLineLimit);
-    line_->append(data, std::min(size, room));
-  }
-
- private:
-  std::string* line_;
-};
+// Closes `file`, which the check only read, on its way out: nothing written can be lost,
+// and what reading it met has been told already, so what the close gives is not looked at.
+void CloseReadFile(platform::RawFile& file) { (void)file.Close(); }
 
 // The lines of a file read to its end (a read that fails ends them, as in a run).
 struct FileLines {
@@ -58,12 +47,11 @@ FileLines ReadFileLines(platform::FileSystem& files, const std::string& name) {
   reader.Attach(std::move(file));
   bool at_end = false;
   while ((read.read = reader.AtEnd(&at_end)) == platform::kNoError && !at_end) {
-    std::string line;
-    LimitedLine sink(&line);
-    if ((read.read = reader.ReadLine(sink))) break;
+    std::string line;  // its first kConfigLineLimit bytes, as a run keeps
+    if ((read.read = reader.ReadLine(&line, config::kConfigLineLimit))) break;
     read.lines.push_back(std::move(line));
   }
-  (void)reader.Detach()->Close();
+  CloseReadFile(*reader.Detach());
   return read;
 }
 
@@ -162,7 +150,7 @@ class BoardCheck {
       Add(config::FolderFinding(line, "the backup", backup, error, EndsRun(error)));
     }
     if (file && options_.choices.sizes_from_disk) CheckSizesFromDisk(line, listing, file);
-    if (file) (void)file->Close();
+    if (file) CloseReadFile(*file);
     if (dir_.dir_number != 0 && !command_.options.menu_only) CheckHeaderFolder(second);
   }
 

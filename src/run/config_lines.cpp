@@ -81,6 +81,8 @@ Next ProcessNextDirectory(Run& run, bool* found) {
       std::vector<config::Finding> findings;
       config::DirectoryLine checked;
       checked.dir_number_text = run.dir_number_text;
+      // Only the findings are wanted here: whether the line splits is what
+      // ReadDirectoryLine gives below, and the run ends there on a line that does not.
       (void)config::CheckConfigLine(ThisLine(run, line), kind, checked, findings);
       LogFindings(run, findings);
     }

@@ -1,6 +1,5 @@
 #include "view/file_steps.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "config/config_reader.h"
@@ -32,24 +31,6 @@ platform::ErrorNumber ReadWholeFile(platform::FileSystem& files, const std::stri
   return error ? error : closed;
 }
 
-namespace {
-
-// Keeps the first kConfigLineLimit bytes of a line.
-class LimitedLine : public control::LineSink {
- public:
-  explicit LimitedLine(std::string* line) : line_(line) {}
-  void Append(const char* data, std::size_t size) override {
-    const std::size_t room =
-        config::kConfigLineLimit - std::min(line_->size(), config::kConfigLineLimit);
-    line_->append(data, std::min(size, room));
-  }
-
- private:
-  std::string* line_;
-};
-
-}  // namespace
-
 platform::ErrorNumber ReadLines(platform::FileSystem& files, const std::string& name,
                                 std::vector<std::string>* lines) {
   std::unique_ptr<platform::RawFile> file;
@@ -60,9 +41,8 @@ platform::ErrorNumber ReadLines(platform::FileSystem& files, const std::string& 
   platform::ErrorNumber error = 0;
   std::size_t kept = 0;
   for (bool at_end = false; !error && !(error = reader.AtEnd(&at_end)) && !at_end;) {
-    std::string line;
-    LimitedLine sink(&line);
-    error = reader.ReadLine(sink);
+    std::string line;  // its first kConfigLineLimit bytes
+    error = reader.ReadLine(&line, config::kConfigLineLimit);
     kept += line.size() + sizeof line;
     if (!error && kept > kMaxDisplayFile) error = kFileTooLarge;
     if (!error) lines->push_back(std::move(line));
