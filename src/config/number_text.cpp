@@ -50,17 +50,21 @@ int DigitValue(char c) {
   return 99;
 }
 
-// After "&": "H" hexadecimal, "O" or nothing octal. Never negative; a number too large for
-// a double becomes infinity (IEEE arithmetic, no undefined behaviour).
-double ReadBased(Scanner& scan) {
-  int base = 8;
+// The base named after "&", its letter read: "H" hexadecimal, "O" or nothing octal.
+int ReadBase(Scanner& scan) {
   const char letter = scan.Peek();
   if (letter == 'H' || letter == 'h') {
-    base = 16;
     scan.Advance();
-  } else if (letter == 'O' || letter == 'o') {
-    scan.Advance();
+    return 16;
   }
+  if (letter == 'O' || letter == 'o') scan.Advance();
+  return 8;
+}
+
+// The digits after "&" and its base letter. Never negative; a number too large for a double
+// becomes infinity (IEEE arithmetic, no undefined behaviour).
+double ReadBased(Scanner& scan) {
+  const int base = ReadBase(scan);
   double value = 0;
   for (int digit = DigitValue(scan.Peek()); digit < base; digit = DigitValue(scan.Peek())) {
     value = value * base + digit;
@@ -165,14 +169,7 @@ bool BeginsWithNumber(std::string_view text) {
   Scanner scan(text);
   if (scan.Peek() == '&') {
     scan.Advance();
-    int base = 8;
-    const char letter = scan.Peek();
-    if (letter == 'H' || letter == 'h') {
-      base = 16;
-      scan.Advance();
-    } else if (letter == 'O' || letter == 'o') {
-      scan.Advance();
-    }
+    const int base = ReadBase(scan);
     return DigitValue(scan.Peek()) < base;
   }
   if (scan.Peek() == '+' || scan.Peek() == '-') scan.Advance();
