@@ -184,6 +184,16 @@ class TerminalTest : public ::testing::Test {
     EXPECT_FALSE(after.count("headers/conference-one/KLV001.013"));
   }
 
+  // The run on TERM001.CFG stopped in order while it waited on its locked listing: the
+  // model's screen, the terminal given back, the shutdown line, and no file touched.
+  void ExpectStoppedInOrderWhileWaiting(const TmuxPane& pane, int status) {
+    ModelRun model;
+    ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
+    ExpectTerminalRestored(pane, status);
+    EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
+    ExpectFilesLeftAlone();
+  }
+
   ScratchBoard board_;
 };
 
@@ -293,11 +303,7 @@ TEST_F(TerminalTest, EscWhileWaitingOnALockedListingShutsDownAndTouchesNoFile) {
   const int status = pane.WaitForExit();
   EXPECT_EQ(pane.Text().find(kSecondWait), std::string::npos) << pane.Text();
   lock.Release();
-  ModelRun model;
-  ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
-  ExpectTerminalRestored(pane, status);
-  EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
-  ExpectFilesLeftAlone();
+  ExpectStoppedInOrderWhileWaiting(pane, status);
 }
 
 TEST_F(TerminalTest, ACursorKeyEndsTheWaitButIsNoEsc) {
@@ -334,11 +340,7 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
   pane.Keys("Escape");
   const int status = pane.WaitForExit();
   lock.Release();
-  ModelRun model;
-  ExpectPaneShows(pane, model.RunStoppedWhileWaiting("TERM001.CFG"), true);
-  ExpectTerminalRestored(pane, status);
-  EXPECT_NE(pane.Text().find(kShutdown), std::string::npos);
-  ExpectFilesLeftAlone();
+  ExpectStoppedInOrderWhileWaiting(pane, status);
 }
 
 // An interrupt from the keyboard, a terminate or a hang-up stops the run as Esc does, in

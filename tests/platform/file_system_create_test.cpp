@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ class FileSystemCreateTest : public ::testing::Test {
     if (ErrorNumber error = files_->Create(name, options, &file)) return error;
     if (ErrorNumber error = file->Write(content.data(), content.size())) return error;
     return file->Close();
+  }
+
+  // Each of `read` is refused to OpenRead, and `created` to Create, with 5 and no file.
+  void ExpectRefused(std::initializer_list<std::string> read, const std::string& created) {
+    for (const std::string& name : read) {
+      std::unique_ptr<RawFile> file;
+      EXPECT_EQ(files_->OpenRead(name, &file), kAccessError) << name;
+      EXPECT_EQ(file, nullptr);
+    }
+    std::unique_ptr<RawFile> file;
+    EXPECT_EQ(files_->Create(created, &file), kAccessError) << created;
+    EXPECT_EQ(file, nullptr);
   }
 
   TempDir dir_{/*enter=*/true};
@@ -237,28 +250,14 @@ TEST_F(FileSystemCreateTest, OnlyRegularFilesAreReadAndNoFifoIsCreatedOver) {
   ASSERT_EQ(::mkfifo("lists.fifo", 0600), 0);
   ASSERT_EQ(::symlink("/dev/zero", "zero.lst"), 0);
   ASSERT_EQ(::symlink("lists.fifo", "fifo.lst"), 0);
-  for (const std::string name : {"ZERO.LST", "FIFO.LST", "LISTS.FIFO"}) {
-    std::unique_ptr<RawFile> file;
-    EXPECT_EQ(files_->OpenRead(name, &file), kAccessError) << name;
-    EXPECT_EQ(file, nullptr);
-  }
-  std::unique_ptr<RawFile> file;
-  EXPECT_EQ(files_->Create("LISTS.FIFO", &file), kAccessError);
-  EXPECT_EQ(file, nullptr);
+  ExpectRefused({"ZERO.LST", "FIFO.LST", "LISTS.FIFO"}, "LISTS.FIFO");
 }
 
 TEST_F(FileSystemCreateTest, DevicesNamedFromTheRootAreNeitherReadNorCreatedOver) {
 #if defined(KELVO_TESTS_UNDER_QEMU)
   GTEST_SKIP() << "under qemu-user the root folder lists the target's library folder";
 #endif
-  for (const std::string name : {"C:\\DEV\\ZERO", "C:\\DEV\\TTY", "C:\\DEV\\NULL"}) {
-    std::unique_ptr<RawFile> file;
-    EXPECT_EQ(files_->OpenRead(name, &file), kAccessError) << name;
-    EXPECT_EQ(file, nullptr);
-  }
-  std::unique_ptr<RawFile> file;
-  EXPECT_EQ(files_->Create("C:\\DEV\\NULL", &file), kAccessError);
-  EXPECT_EQ(file, nullptr);
+  ExpectRefused({"C:\\DEV\\ZERO", "C:\\DEV\\TTY", "C:\\DEV\\NULL"}, "C:\\DEV\\NULL");
 }
 
 TEST_F(FileSystemCreateTest, AFileThisProcessHoldsOpenIsRefusedAtOnceWith55) {
