@@ -57,7 +57,8 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     if (first_start != 0) map[0] &= ~(first_start - 1);
     // Whether any block of the chunk can hold an empty line, in one quick look at the map.
     std::uint64_t near_any = map[0] & first_start;
-    for (std::size_t w = 0, before = prev_ends; w < words; before = map[w++]) {
+    std::uint64_t before = prev_ends;  // 64 bits wide on 32-bit targets too
+    for (std::size_t w = 0; w < words; before = map[w++]) {
       const std::uint64_t ends = map[w];
       near_any |= ends & ((ends << 1) | (ends << 2) | (before >> 62) | (before >> 63));
     }
