@@ -39,6 +39,16 @@ struct CheckCase {
 
 void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 
+// The lines of `findings` but the note of the colour file used, which comes with every
+// board that gets that far.
+std::vector<std::string> LinesButNotes(const std::vector<config::Finding>& findings) {
+  std::vector<std::string> lines;
+  for (const config::Finding& finding : findings) {
+    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
+  }
+  return lines;
+}
+
 class BoardCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(BoardCheckTest, FindsWhatARunWouldMeet) {
@@ -55,12 +65,7 @@ TEST_P(BoardCheckTest, FindsWhatARunWouldMeet) {
   ProgramOptions options;
   options.dos_tail = {"conf001.cfg"};
   const std::vector<config::Finding> findings = CheckBoard(options, files);
-  std::vector<std::string> lines;
-  for (const config::Finding& finding : findings) {
-    // The note of the colour file used comes with every board that gets that far.
-    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
-  }
-  EXPECT_EQ(lines, c.findings);
+  EXPECT_EQ(LinesButNotes(findings), c.findings);
   EXPECT_EQ(config::CheckStatus(findings), c.status);
   std::vector<std::string> after_names;
   for (const auto& [name, bytes] : files.files) after_names.push_back(name);
@@ -207,15 +212,12 @@ TEST(BoardCheckTest, WithSizesFromDiskTheFilesAListingNamesAndItsFolderLacksAreN
   ProgramOptions options;
   options.dos_tail = {"CONF001.CFG"};
   options.choices.sizes_from_disk = true;
-  std::vector<std::string> lines;
-  for (const config::Finding& finding : CheckBoard(options, files)) {
-    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "AREA\\FILES.BBS:2: warning: GONE.ZIP is not in the listing's folder: "
-                       "counted as 0 bytes",
-                       "AREA\\MORE.BBS:1: warning: GONE.ZIP is not in the listing's folder: "
-                       "counted as 0 bytes"}));
+  EXPECT_EQ(LinesButNotes(CheckBoard(options, files)),
+            (std::vector<std::string>{
+                "AREA\\FILES.BBS:2: warning: GONE.ZIP is not in the listing's folder: "
+                "counted as 0 bytes",
+                "AREA\\MORE.BBS:1: warning: GONE.ZIP is not in the listing's folder: "
+                "counted as 0 bytes"}));
   options.choices.sizes_from_disk = false;
   EXPECT_EQ(config::CheckStatus(CheckBoard(options, files)), 0);
 }
@@ -230,15 +232,12 @@ TEST(BoardCheckTest, WithUtf8TheCharactersWrittenAsQuestionMarksAreNamed) {
   ProgramOptions options;
   options.dos_tail = {"CONF001.CFG"};
   options.choices.utf8 = true;
-  std::vector<std::string> lines;
-  for (const config::Finding& finding : CheckBoard(options, files)) {
-    if (finding.severity != config::Severity::kNote) lines.push_back(config::FindingLine(finding));
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "CONF001.CFG:3: warning: 1 character written as \"?\", for want of a "
-                       "code page 437 one: U+20AC | 1,A?.LST,5 ?",
-                       "CONF001.CFG:4: warning: 1 character written as \"?\", for want of a "
-                       "code page 437 one: U+201C | ;M  ?hi"}));
+  EXPECT_EQ(LinesButNotes(CheckBoard(options, files)),
+            (std::vector<std::string>{
+                "CONF001.CFG:3: warning: 1 character written as \"?\", for want of a "
+                "code page 437 one: U+20AC | 1,A?.LST,5 ?",
+                "CONF001.CFG:4: warning: 1 character written as \"?\", for want of a "
+                "code page 437 one: U+201C | ;M  ?hi"}));
 }
 
 // Read as UTF-8, a text is cut by its characters after the mapping, not by its bytes.
