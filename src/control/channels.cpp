@@ -1,5 +1,7 @@
 #include "control/channels.h"
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "text/cp437.h"
@@ -34,6 +36,8 @@ Channels::Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& b
     });
   }
 }
+
+Channels::~Channels() { (void)WaitForHostCopy(); }
 
 namespace {
 
@@ -205,8 +209,57 @@ StepOutcome Channels::CopyLine(int from, int to) {
   }));
 }
 
+bool Channels::WatchLineEnds(int channel) {
+  Slot* slot = OpenSlot(channel);
+  return slot && slot->reader.WatchLineEnds();
+}
+
+void Channels::StartCopyUnchanged(int from, int to) {
+  (void)WaitForHostCopy();
+  Slot* in = OpenSlot(from);
+  Slot* out = OpenSlot(to);
+  if (!in || !in->reader.attached() || !in->reader.line_end_check() || !out ||
+      !out->writer.attached() || !out->writer.empty()) {
+    return;
+  }
+  const platform::RawFile& source = *in->reader.file();
+  const platform::FileStamp stamp = source.Stamp();
+  platform::RawFile& target = *out->writer.file();
+  // A small file is copied sooner than a thread starts.
+  if (!stamp.known || stamp.size <= 64 * 1024 || source.HostDescriptor() < 0) return;
+  const std::uint64_t size = stamp.size;
+  // A thread of its own, left to end by itself (a run ended at once by a second signal
+  // need not wait for it): once it has given its outcome it touches neither file.
+  auto outcome = std::make_shared<HostCopy::Outcome>();
+  try {
+    std::thread([&source, &target, size, outcome] {
+      const platform::ErrorNumber error = target.CopyFrom(source, size);
+      const std::lock_guard<std::mutex> lock(outcome->mutex);
+      outcome->error = error;
+      outcome->done = true;
+      outcome->given.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: copied after the count
+  }
+  host_copy_ = HostCopy{std::move(outcome), from, to};
+}
+
+platform::ErrorNumber Channels::WaitForHostCopy() {
+  if (!host_copy_) return platform::kBadFileMode;
+  HostCopy::Outcome& outcome = *host_copy_->outcome;
+  std::unique_lock<std::mutex> lock(outcome.mutex);
+  outcome.given.wait(lock, [&outcome] { return outcome.done; });
+  const platform::ErrorNumber copied = outcome.error;
+  lock.unlock();
+  host_copy_.reset();
+  return copied;
+}
+
 StepOutcome Channels::CopyUnchanged(int from, int to, bool* copied) {
   *copied = false;
+  const bool started = host_copy_ && host_copy_->from == from && host_copy_->to == to;
+  const platform::ErrorNumber copied_ahead = WaitForHostCopy();
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   if (!in || !in->reader.attached() || !out || !out->writer.attached() || !out->writer.empty()) {
@@ -214,30 +267,16 @@ StepOutcome Channels::CopyUnchanged(int from, int to, bool* copied) {
   }
   const platform::RawFile& source = *in->reader.file();
   const platform::FileStamp stamp = source.Stamp();
+  const text::CrLfCheck* check = in->reader.line_end_check();
   // A size of 0 says nothing (a file of the kernel's): such a file is copied line by line.
-  if (!stamp.known || stamp.size == 0) return {};
-  constexpr std::size_t kLook = 1 << 20;
-  if (look_.empty()) look_.resize(kLook);
-  text::CrLfCheck check;
-  std::uint64_t looked = 0;
-  bool done = false;  // the look is over before the size: a short file, or one that changes
-  while (looked < stamp.size && !done) {
-    StepOutcome read = Step({"reading", in->name}, [&]() -> platform::ErrorNumber {
-      std::size_t got = 0;
-      const platform::ErrorNumber error = source.ReadAt(looked, look_.data(), kLook, &got);
-      if (error == platform::kBadFileMode) {
-        done = true;  // no reads of its own: copied line by line
-        return platform::kNoError;
-      }
-      if (error != platform::kNoError) return error;
-      check.Feed(look_.data(), got);
-      looked += got;
-      done = got == 0 || check.spoilt();
-      return platform::kNoError;
-    });
-    if (read.error != platform::kNoError || read.ends_run()) return read;
+  if (!check || !check->Unchanged() || !stamp.known || stamp.size == 0 ||
+      !in->reader.read_to_end() || in->reader.bytes_read() != stamp.size) {
+    return {};
   }
-  if (looked != stamp.size || !check.Unchanged()) return {};
+  if (started) {
+    *copied = copied_ahead == platform::kNoError;
+    return AtStepBoundary();
+  }
   bool hosted = true;
   StepOutcome wrote = Step({"writing", out->name}, [&]() -> platform::ErrorNumber {
     const platform::ErrorNumber error = out->writer.file()->CopyFrom(source, stamp.size);
@@ -249,6 +288,14 @@ StepOutcome Channels::CopyUnchanged(int from, int to, bool* copied) {
   });
   *copied = hosted && wrote.error == platform::kNoError && !wrote.ends_run();
   return KeepWriteError(*out, std::move(wrote));
+}
+
+StepOutcome Channels::Rewind(int channel) {
+  return Step({"reading", NameOn(channel)}, [&]() -> platform::ErrorNumber {
+    Slot* slot = OpenSlot(channel);
+    if (!slot || !slot->reader.attached()) return platform::kBadFileNumber;
+    return slot->reader.Restart();
+  });
 }
 
 StepOutcome Channels::CopyLines(int from, int to) {
@@ -281,6 +328,7 @@ StepOutcome Channels::Write(int channel, std::string_view text) {
 }
 
 StepOutcome Channels::Close(int channel) {
+  (void)WaitForHostCopy();
   Slot* slot = OpenSlot(channel);
   if (!slot) return Step({"closing", ""}, [] { return platform::kBadFileNumber; });
   std::unique_ptr<platform::RawFile> file;
@@ -306,7 +354,17 @@ StepOutcome Channels::Close(int channel) {
   return {write_error};
 }
 
+void Channels::Abandon(int channel) {
+  (void)WaitForHostCopy();
+  Slot* slot = OpenSlot(channel);
+  if (!slot || !slot->writer.attached()) return;
+  slot->writer.Discard();
+  slot->writer.Detach().reset();  // released unclosed, as CloseAll does
+  slot->write_error = platform::kNoError;
+}
+
 void Channels::CloseAll() {
+  (void)WaitForHostCopy();
   // On the way out of a run: what fails here has nobody left to tell, and loses nothing
   // that is not lost already.
   for (Slot& slot : slots_) {

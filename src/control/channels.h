@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +83,10 @@ struct [[nodiscard]] StepResult {
 class Channels {
  public:
   Channels(platform::FileSystem& files, ErrorTrap& trap, StepBoundary& boundary);
+  /// Waits for a copy still being made off the run's thread (see StartCopyUnchanged).
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
 
   /// Opens an existing file for reading on `channel`.
   StepOutcome OpenRead(int channel, const std::string& name);
@@ -104,13 +111,25 @@ class Channels {
   StepOutcome ReadLineHeads(int channel, std::size_t keep, Visit* visit, BatchDone&& batch_done);
   /// Reads the next line of `from` and writes it to `to` followed by CR LF, streaming.
   StepOutcome CopyLine(int from, int to);
+  /// Has the reads of the file just opened on `channel` looked at as they are made, for
+  /// CopyUnchanged; false when it was read from already (or is not open).
+  bool WatchLineEnds(int channel);
+  /// Starts the host's copy of the whole file open for reading on `from`, watched since
+  /// its open, to `to`, which nothing was written to yet, on a thread of its own, so that
+  /// it runs while the run reads the file's lines; CopyUnchanged then keeps it or not.
+  /// Nothing starts for a file of a read buffer or less, or where the host cannot copy.
+  void StartCopyUnchanged(int from, int to);
   /// Copies the whole file open for reading on `from` to `to`, which nothing was written
-  /// to yet, as it is, where copying its lines with CopyLine would write the same bytes
-  /// (CR LF line ends throughout, no Ctrl-Z): the file is looked at through reads that
-  /// leave its lines where they are, a step a read, then copied by the host. `*copied`
-  /// is false, with nothing written, where the bytes would change, the file's size is not
-  /// known, or the host cannot copy between the two: the caller then copies the lines.
+  /// to yet (but the copy StartCopyUnchanged made), as it is, where copying its lines
+  /// with CopyLine would write the same bytes (CR LF line ends throughout, no Ctrl-Z):
+  /// told by the reads of its lines watched since its open (WatchLineEnds), which must
+  /// have read it to its end; the host copies it. `*copied` is false where the bytes would
+  /// change, the reads were not watched or did not reach the end of the size the file had
+  /// when it was opened, or the host cannot copy between the two or failed to: `to` may
+  /// then hold bytes, and the caller drops it and copies the lines to a new file.
   StepOutcome CopyUnchanged(int from, int to, bool* copied);
+  /// Has the file open for reading on `channel` read from its first line again.
+  StepOutcome Rewind(int channel);
   /// Reads the lines of `from` to its end and writes each to `to` followed by CR LF,
   /// streaming; the first step that fails (or ends the run) ends the copy and is returned.
   StepOutcome CopyLines(int from, int to);
@@ -120,6 +139,8 @@ class Channels {
   StepOutcome Write(int channel, std::string_view text);
   /// Writes out and closes `channel`.
   StepOutcome Close(int channel);
+  /// Drops the file being written on `channel` unfinished: its name keeps the earlier file.
+  void Abandon(int channel);
   /// Closes every open channel as it stands; reports nothing. A file being written that
   /// takes its name when closed is dropped unfinished, so its name keeps the earlier file;
   /// one written in place keeps what has been written to it.
@@ -178,8 +199,21 @@ class Channels {
   ErrorTrap& trap_;
   StepBoundary& boundary_;
   std::array<Slot, 7> slots_;
-  /// Where CopyUnchanged looks at a file, allocated at its first use.
-  std::vector<char> look_;
+  /// The host's copy that StartCopyUnchanged started, if any: its outcome, and the two
+  /// channels it is made between. Waited for before either is touched again.
+  struct HostCopy {
+    struct Outcome {
+      std::mutex mutex;
+      std::condition_variable given;
+      bool done = false;
+      platform::ErrorNumber error = platform::kNoError;
+    };
+    std::shared_ptr<Outcome> outcome;  // shared with the thread, which may end after
+    int from = 0, to = 0;
+  };
+  std::optional<HostCopy> host_copy_;
+  /// Waits for the host's copy, if one was started; its outcome (kBadFileMode for none).
+  platform::ErrorNumber WaitForHostCopy();
   std::string fatal_step_;
   /// A stop taken part way through a long line, which ends the step that read it.
   std::optional<platform::StopCause> stop_in_line_;

@@ -53,8 +53,22 @@ void LineReader::Attach(std::unique_ptr<platform::RawFile> file) {
   file_ = std::move(file);
   begin_ = end_ = 0;
   bytes_read_ = 0;
-  eof_ = ended_ = skip_lf_ = in_head_line_ = mapped_ = false;
+  eof_ = ended_ = skip_lf_ = in_head_line_ = mapped_ = watching_ = false;
   pending_error_ = 0;
+}
+
+bool LineReader::WatchLineEnds() {
+  if (!file_ || bytes_read_ != 0 || eof_) return false;
+  watching_ = true;
+  check_ = {};
+  return true;
+}
+
+platform::ErrorNumber LineReader::Restart() {
+  if (!file_) return platform::kBadFileNumber;
+  if (platform::ErrorNumber error = file_->Rewind()) return error;
+  Attach(std::move(file_));
+  return 0;
 }
 
 std::unique_ptr<platform::RawFile> LineReader::Detach() { return std::move(file_); }
@@ -71,6 +85,7 @@ platform::ErrorNumber LineReader::Fill() {
   begin_ = 0;
   end_ = got;
   bytes_read_ += got;
+  if (watching_) check_.Feed(buffer_.data(), got);
   buffer_[end_] = '\0';
   mapped_ = false;
   if (got == 0) eof_ = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "text/crlf_check.h"
 #include "text/line_ends.h"
 
 namespace kelvo::control {
@@ -39,6 +40,17 @@ class LineReader {
   std::uint64_t bytes_read() const { return bytes_read_; }
   /// The attached file, or nullptr.
   const platform::RawFile* file() const { return file_.get(); }
+  /// True when the reads of the attached file have met its end (or a Ctrl-Z).
+  bool read_to_end() const { return eof_ && pending_error_ == 0; }
+
+  /// Looks at every byte read from the attached file from its first byte on, whatever
+  /// lines are taken of them, for whether copying its lines would leave them as they are;
+  /// false, and nothing looked at, when bytes were read already. Ends at the next Attach.
+  bool WatchLineEnds();
+  /// What the look at the bytes read says, or nullptr when they are not looked at.
+  const text::CrLfCheck* line_end_check() const { return watching_ ? &check_ : nullptr; }
+  /// Reads the attached file again from its first byte, as if it had just been attached.
+  platform::ErrorNumber Restart();
 
   /// Sets `*at_end` when no further line can be read. A read failure met while looking
   /// ahead is kept for the next ReadLine to report, so `*at_end` is then false.
@@ -121,6 +133,8 @@ class LineReader {
   bool ended_ = false;                    // no more lines, whatever the buffer holds
   bool skip_lf_ = false;       // a CR ended the last line: a LF right after it belongs to it
   bool in_head_line_ = false;  // ReadLineHead failed part way through a line
+  bool watching_ = false;      // each fill is fed to check_
+  text::CrLfCheck check_;
   HeadSink head_sink_;
   platform::ErrorNumber pending_error_ = 0;
   std::function<bool()> between_reads_;

@@ -71,6 +71,9 @@ class RawFile {
     *got = 0;
     return kBadFileMode;
   }
+  /// Has the next Read() of a file open for reading start at its first byte again;
+  /// kBadFileMode where the file cannot.
+  virtual ErrorNumber Rewind() { return kBadFileMode; }
   /// Writes the first `size` bytes of `source`, a file open for reading, copied by the
   /// host (a clone where the file system has one). kBadFileMode, with nothing written, where
   /// the host cannot copy between the two: the caller then copies them itself.

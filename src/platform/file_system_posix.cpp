@@ -100,6 +100,12 @@ class ReadFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
+  ErrorNumber Rewind() override {
+    if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return FromErrno(errno);
+    read_ = 0;
+    return kNoError;
+  }
+
   FileStamp Stamp() const override { return stamp_; }
   FileOrigin Origin() const override { return origin_; }
   int HostDescriptor() const override { return fd_.get(); }

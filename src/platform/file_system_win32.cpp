@@ -78,6 +78,11 @@ class ReadingFile final : public RawFile {
 
   ErrorNumber Write(const char*, std::size_t) override { return kBadFileMode; }
 
+  ErrorNumber Rewind() override {
+    LARGE_INTEGER start = {};
+    return ::SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN) ? kNoError : LastError();
+  }
+
   FileStamp Stamp() const override { return stamp_; }
   FileStamp StampNow() const override {
     return handle_.ok() ? StampOf(handle_.get(), FileClockNow()) : FileStamp{};

@@ -100,16 +100,16 @@ listing::DirectoryCounts CountListing(Run& run, const std::string& listing_name)
   return counts;
 }
 
-// Counts the open listing of `dir` (after its backup under "/B") into `*counts` and
-// closes it; kFinish when it cannot be closed.
+// Counts the open listing of `dir` into `*counts`, backs it up under "/B" from the same
+// reads, and closes it; kFinish when it cannot be closed.
 Next CountAndCloseListing(Run& run, const config::DirectoryLine& dir,
                           listing::DirectoryCounts* counts) {
-  if (run.options.backup_listings && dir.dir_number > 0 && !BackupListing(run, dir.listing_name)) {
-    return Next::kGoOn;  // not open again: it counts as empty
-  }
+  const bool backing_up =
+      run.options.backup_listings && dir.dir_number > 0 && StartBackup(run, dir.listing_name);
   run.screen.SetColours(17, 7);
   console::ShowProcessing(run.screen);
   *counts = CountListing(run, dir.listing_name);
+  if (backing_up) FinishBackup(run, dir.listing_name);
   if (const control::StepResult closed = Checked(run, run.files.Close(control::kListingChannel));
       closed.failed()) {
     ReportOnErrorLine(run,

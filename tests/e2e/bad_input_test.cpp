@@ -58,6 +58,32 @@ TEST(BadInputTest, AnEmptyConfigurationShutsDown) {
   EXPECT_FALSE(board.Exists("MENU.TXT.NEW"));
 }
 
+// Listings of several read buffers, whose backups the system copies while they are counted
+// where they are CR LF throughout: any other listing's backup is still its lines, each
+// followed by CR LF, up to a Ctrl-Z.
+TEST(BadInputTest, ABigListingIsBackedUpAsItsLinesWhateverItsLineEndsAndCtrlZ) {
+  std::string lines;
+  for (int i = 0; i < 4000; ++i) lines += "FILE" + std::to_string(10000 + i) + ".ZIP        7\r\n";
+  const std::string tail = "LAST.ZIP        7";
+  const struct {
+    const char* what;
+    std::string listing, backup;
+  } cases[] = {
+      {"CR LF throughout", lines + tail + "\r\n", lines + tail + "\r\n"},
+      {"a lone LF at the end", lines + tail + "\n", lines + tail + "\r\n"},
+      {"no line end at the end", lines + tail, lines + tail + "\r\n"},
+      {"a Ctrl-Z past the first buffers", lines + "\x1a" + tail + "\r\n", lines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchBoard board;
+    board.Write("CONF001.CFG", "Big Board\r\nMENU.TXT,\r\n1,BIG.LST,Big\r\n");
+    board.Write("BIG.LST", c.listing);
+    ASSERT_EQ(board.Run("CONF001.CFG /M /B"), 0);
+    EXPECT_TRUE(board.Read("BIG.LST.BAK") == c.backup) << board.Read("BIG.LST.BAK").size();
+  }
+}
+
 TEST(BadInputTest, AHundredMegabyteLineDoesNotRaiseMemoryUse) {
   ScratchBoard board;
   board.Write("CONF001.CFG", "Big Board\r\nMENU.TXT,\r\n1,HUGE.LST,Huge\r\n");

@@ -383,12 +383,15 @@ TEST_F(RunTest, AFailedBackupWriteIsReportedAndTheListingStillCountedInFull) {
   EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
 }
 
-TEST_F(RunTest, AListingThatCannotBeOpenedAgainAfterItsBackupCountsEmpty) {
-  files_.Fail(Op::kOpenRead, "DIR1.LST", 75, 1, /*skip=*/1);
+TEST_F(RunTest, AListingThatCannotBeReadAgainForItsBackupKeepsTheEarlierBackupAndItsCount) {
+  // A last line without its line end: copied line by line, from a second reading.
+  board_.Write("DIR1.LST", Listing(3, 100) + "no line end");
+  board_.Write("DIR1.LST.BAK", "earlier\r\n");
+  files_.Fail(Op::kRewind, "DIR1.LST", 57);
   Run({"BOARD.CFG", "/M", "/B"});
-  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST ON OPEN!  ERR:75")) << Screen();
-  EXPECT_EQ(board_.Read("DIR1.LST.BAK"), Listing(3, 100));
-  EXPECT_NE(board_.Read("MENU.TXT").find("      0    @X07              0"), std::string::npos);
+  EXPECT_TRUE(Shows("** ERR: FILE DIR1.LST.BAK ON BACKUP 57")) << Screen();
+  EXPECT_EQ(board_.Read("DIR1.LST.BAK"), "earlier\r\n");
+  EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
 }
 
 TEST_F(RunTest, AHeaderFileThatCannotBeCreatedFinishesTheRun) {

@@ -12,7 +12,7 @@
 namespace kelvo::testing {
 
 /// The operations a FaultFileSystem can make fail.
-enum class Op { kOpenRead, kCreate, kDelete, kRename, kRead, kWrite, kClose, kReadFolder };
+enum class Op { kOpenRead, kCreate, kDelete, kRename, kRead, kRewind, kWrite, kClose, kReadFolder };
 
 /// A FileSystem that passes every call to a real one, except the calls a test has asked
 /// to fail: `fs.Fail(Op::kOpenRead, "LIST.TXT", 70, 3)` makes the next three opens for
@@ -127,6 +127,10 @@ class FaultFileSystem : public platform::FileSystem {
       if (owner_.read_hook_) owner_.read_hook_(name_);
       if (platform::ErrorNumber error = owner_.Check(Op::kRead, name_)) return error;
       return inner_->Read(buffer, capacity, got);
+    }
+    platform::ErrorNumber Rewind() override {
+      if (platform::ErrorNumber error = owner_.Check(Op::kRewind, name_)) return error;
+      return inner_->Rewind();
     }
     platform::ErrorNumber Write(const char* data, std::size_t size) override {
       if (platform::ErrorNumber error = owner_.Check(Op::kWrite, name_)) return error;

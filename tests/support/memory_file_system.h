@@ -74,6 +74,10 @@ class MemoryFileSystem : public platform::FileSystem {
       at_ += *got;
       return platform::kNoError;
     }
+    platform::ErrorNumber Rewind() override {
+      at_ = 0;
+      return platform::kNoError;
+    }
     platform::ErrorNumber Write(const char*, std::size_t) override {
       return platform::kBadFileMode;
     }
