@@ -10,6 +10,8 @@ WINDOWS_BUILD ?= build-windows
 DEMO_RUN ?= $(BUILD)/demo-run
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# Further CMake options of the ARM cross-builds (CI gives -DKELVO_WERROR=ON).
+CROSS_FLAGS ?=
 # The Debian architecture of `make package`: empty for this machine's, else arm64 or armhf.
 ARCH ?=
 TOOLCHAIN_arm64 := cmake/aarch64-linux-gnu.cmake
@@ -62,7 +64,7 @@ arm64 armhf:
 cross-build:
 	@[ -n "$(TOOLCHAIN_$(ARCH))" ] || { echo "ARCH must be arm64 or armhf" >&2; exit 2; }
 	cmake -S . -B build-$(ARCH) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN_$(ARCH)) -DKELVO_BENCH=OFF
+	  -DCMAKE_TOOLCHAIN_FILE=$(TOOLCHAIN_$(ARCH)) -DKELVO_BENCH=OFF $(CROSS_FLAGS)
 	cmake --build build-$(ARCH) -j $(JOBS)
 
 # The benchmark (a few minutes, about 1 GB of boards): builds in Release in build-release/.

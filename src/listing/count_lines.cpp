@@ -57,10 +57,10 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     if (first_start != 0) map[0] &= ~(first_start - 1);
     // Whether any block of the chunk can hold an empty line, in one quick look at the map.
     std::uint64_t near_any = map[0] & first_start;
-    std::uint64_t before = prev_ends;  // 64 bits wide on 32-bit targets too
-    for (std::size_t w = 0; w < words; before = map[w++]) {
+    std::uint64_t word_before = prev_ends;  // 64 bits wide on 32-bit targets too
+    for (std::size_t w = 0; w < words; word_before = map[w++]) {
       const std::uint64_t ends = map[w];
-      near_any |= ends & ((ends << 1) | (ends << 2) | (before >> 62) | (before >> 63));
+      near_any |= ends & ((ends << 1) | (ends << 2) | (word_before >> 62) | (word_before >> 63));
     }
     if (near_any == 0) [[likely]] {
       for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord) {
@@ -370,7 +370,7 @@ std::size_t TakeNeon(ListingCount& count, const char* data, std::size_t at, std:
 #endif
 
 // The fastest kind at or below `kind` that this processor has.
-TakeFunction Choose(std::string_view kind) {
+TakeFunction Choose([[maybe_unused]] std::string_view kind) {
 #if defined(KELVO_LINE_MASKS_NEON)
   if (kind == "neon") return TakeNeon;
 #endif

@@ -71,7 +71,7 @@ std::size_t MapNeon(const char* data, std::size_t size, bool after_cr, std::uint
 using MapFunction = std::size_t (*)(const char*, std::size_t, bool, std::uint64_t*);
 
 // The fastest kind at or below `kind` that this processor has.
-MapFunction Choose(std::string_view kind) {
+MapFunction Choose([[maybe_unused]] std::string_view kind) {
 #if defined(KELVO_LINE_MASKS_NEON)
   if (kind == "neon") return MapNeon;
 #endif
