@@ -8,32 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/chunked_file.h"
+
 namespace kelvo::control {
 namespace {
-
-// A file in memory that hands out at most `chunk` bytes per read, and can fail once.
-class MemoryFile : public platform::RawFile {
- public:
-  MemoryFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
-    if (fail_at_ != std::string::npos && at_ >= fail_at_) {
-      fail_at_ = std::string::npos;
-      return 57;
-    }
-    *got = std::min({capacity, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, *got, at_);
-    at_ += *got;
-    return 0;
-  }
-  platform::ErrorNumber Write(const char*, std::size_t) override { return 54; }
-  platform::ErrorNumber Close() override { return 0; }
-  std::size_t fail_at_ = std::string::npos;
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 class Collect : public LineSink {
  public:
@@ -44,7 +22,7 @@ class Collect : public LineSink {
 std::vector<std::string> Lines(const std::string& bytes, std::size_t chunk,
                                std::size_t buffer = 4) {
   LineReader reader(buffer);
-  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  reader.Attach(std::make_unique<testing::ChunkedFile>(bytes, chunk));
   std::vector<std::string> lines;
   bool at_end = false;
   while (reader.AtEnd(&at_end) == 0 && !at_end) {
@@ -78,7 +56,7 @@ TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
     for (std::size_t buffer : {1, 2, 5, 8, 256}) {
       SCOPED_TRACE(std::to_string(chunk) + "/" + std::to_string(buffer));
       LineReader reader(buffer);
-      reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+      reader.Attach(std::make_unique<testing::ChunkedFile>(bytes, chunk));
       std::vector<std::string> heads;
       std::vector<std::size_t> lengths;
       bool at_end = false;
@@ -100,7 +78,7 @@ TEST(LineReaderTest, ReadingHeadsGivesTheSameLinesWhereverTheBufferEnds) {
 std::vector<std::string> LinesTakenAtOnce(const std::string& bytes, std::size_t chunk,
                                           std::size_t buffer) {
   LineReader reader(buffer);
-  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  reader.Attach(std::make_unique<testing::ChunkedFile>(bytes, chunk));
   std::vector<std::string> lines;
   bool at_end = false;
   while (reader.AtEnd(&at_end) == 0 && !at_end) {
@@ -134,7 +112,7 @@ TEST(LineReaderTest, LinesTakenAtOnceAreTheLinesReadOneByOne) {
   for (const std::string& bytes : inputs) {
     for (std::size_t chunk : {1, 5, 64, 1000}) {
       for (std::size_t buffer : {1, 3, 64, 65, 130, 1024}) {
-        SCOPED_TRACE(testing::PrintToString(bytes) + " " + std::to_string(chunk) + "/" +
+        SCOPED_TRACE(::testing::PrintToString(bytes) + " " + std::to_string(chunk) + "/" +
                      std::to_string(buffer));
         ASSERT_EQ(LinesTakenAtOnce(bytes, chunk, buffer), Lines(bytes, chunk, buffer));
       }
@@ -159,7 +137,7 @@ TEST(LineReaderTest, CtrlZEndsTheFileAndALastLineNeedsNoLineEnd) {
 
 TEST(LineReaderTest, ReadingPastTheEndIs62) {
   LineReader reader(16);
-  reader.Attach(std::make_unique<MemoryFile>("one\r\n", 16));
+  reader.Attach(std::make_unique<testing::ChunkedFile>("one\r\n", 16));
   Collect first, second;
   EXPECT_EQ(reader.ReadLine(first), 0);
   EXPECT_EQ(first.line, "one");
@@ -169,8 +147,8 @@ TEST(LineReaderTest, ReadingPastTheEndIs62) {
 
 TEST(LineReaderTest, AFailedReadIsReportedAndCanBeRetried) {
   LineReader reader(4);
-  auto file = std::make_unique<MemoryFile>("abcdefgh\r\nz", 4);
-  file->fail_at_ = 4;
+  auto file = std::make_unique<testing::ChunkedFile>("abcdefgh\r\nz", 4);
+  file->FailOnceAt(4);
   reader.Attach(std::move(file));
   Collect sink;
   EXPECT_EQ(reader.ReadLine(sink), 57);
@@ -188,7 +166,8 @@ TEST(LineReaderTest, AHugeLineIsDeliveredInPiecesOfTheBufferSize) {
     std::size_t total = 0, largest = 0;
   } sink;
   LineReader reader(1024);
-  reader.Attach(std::make_unique<MemoryFile>(std::string(1 << 20, 'x') + "\r\n", 1 << 16));
+  reader.Attach(
+      std::make_unique<testing::ChunkedFile>(std::string(1 << 20, 'x') + "\r\n", 1 << 16));
   EXPECT_EQ(reader.ReadLine(sink), 0);
   EXPECT_EQ(sink.total, 1u << 20);
   EXPECT_LE(sink.largest, 1024u);

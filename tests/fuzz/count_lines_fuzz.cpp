@@ -14,31 +14,12 @@
 #include "control/line_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "listing/count_lines.h"
+#include "support/chunked_file.h"
 
 using kelvo::fuzz::Check;
 namespace listing = kelvo::listing;
 
 namespace {
-
-class ChunkedFile : public kelvo::platform::RawFile {
- public:
-  ChunkedFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  kelvo::platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
-    *got = std::min({capacity, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, *got, at_);
-    at_ += *got;
-    return kelvo::platform::kNoError;
-  }
-  kelvo::platform::ErrorNumber Write(const char*, std::size_t) override {
-    return kelvo::platform::kBadFileMode;
-  }
-  kelvo::platform::ErrorNumber Close() override { return kelvo::platform::kNoError; }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 // Steady counts of as many digits as those shown; of the shows, each that a later one in
 // the same band covers is dropped.
@@ -126,7 +107,7 @@ Counted InBuffers(const char* kind, const std::string& bytes, std::size_t buffer
   lines.count.SetSteady(Recorder::Band(0, 0));
   lines.count.sink = &recorder;
   kelvo::control::LineReader reader(buffer);
-  reader.Attach(std::make_unique<ChunkedFile>(bytes, chunk));
+  reader.Attach(std::make_unique<kelvo::testing::ChunkedFile>(bytes, chunk));
   bool at_end = false;
   while (reader.AtEnd(&at_end) == kelvo::platform::kNoError && !at_end) {
     lines = reader.TakeBufferedLines(std::move(lines));

@@ -12,6 +12,7 @@
 
 #include "control/line_reader.h"
 #include "fuzz/fuzz_check.h"
+#include "support/chunked_file.h"
 
 using kelvo::fuzz::Check;
 
@@ -36,27 +37,6 @@ std::vector<std::string> ReferenceLines(std::string_view bytes) {
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
-
-// A file in memory that hands out at most `chunk` bytes a read.
-class ChunkedFile : public kelvo::platform::RawFile {
- public:
-  ChunkedFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  kelvo::platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
-    *got = std::min({capacity, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, *got, at_);
-    at_ += *got;
-    return kelvo::platform::kNoError;
-  }
-  kelvo::platform::ErrorNumber Write(const char*, std::size_t) override {
-    return kelvo::platform::kBadFileMode;
-  }
-  kelvo::platform::ErrorNumber Close() override { return kelvo::platform::kNoError; }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 class Collect : public kelvo::control::LineSink {
  public:
@@ -90,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
   control::LineReader reader(buffer);
-  reader.Attach(std::make_unique<ChunkedFile>(bytes, chunk));
+  reader.Attach(std::make_unique<kelvo::testing::ChunkedFile>(bytes, chunk));
   std::vector<Got> got;
   const std::vector<std::string> expected = ReferenceLines(bytes);
   while (got.size() <= expected.size()) {

@@ -11,28 +11,10 @@
 #include <vector>
 
 #include "control/line_reader.h"
+#include "support/chunked_file.h"
 
 namespace kelvo::listing {
 namespace {
-
-// A file in memory that hands out at most `chunk` bytes a read.
-class MemoryFile : public platform::RawFile {
- public:
-  MemoryFile(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  platform::ErrorNumber Read(char* buffer, std::size_t capacity, std::size_t* got) override {
-    *got = std::min({capacity, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, *got, at_);
-    at_ += *got;
-    return 0;
-  }
-  platform::ErrorNumber Write(const char*, std::size_t) override { return 54; }
-  platform::ErrorNumber Close() override { return 0; }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 struct Shown {
   double files, bytes;
@@ -136,7 +118,7 @@ Counted CountInBuffers(const char* kind, const std::string& bytes, std::size_t b
   lines.count.SetSteady(steady ? Recorder::Band(0, 0) : kNoSteadyCounts);
   lines.count.sink = &recorder;
   control::LineReader reader(buffer);
-  reader.Attach(std::make_unique<MemoryFile>(bytes, chunk));
+  reader.Attach(std::make_unique<testing::ChunkedFile>(bytes, chunk));
   bool at_end = false;
   while (reader.AtEnd(&at_end) == 0 && !at_end) {
     lines = reader.TakeBufferedLines(std::move(lines));
