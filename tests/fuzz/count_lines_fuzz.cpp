@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_check.h"
 #include "listing/count_lines.h"
 #include "support/chunked_file.h"
+#include "support/reference_lines.h"
 
 using kelvo::fuzz::Check;
 namespace listing = kelvo::listing;
@@ -76,18 +77,7 @@ Counted OneByOne(const std::string& bytes) {
   listing::ListingCount count;
   count.SetSteady(Recorder::Band(0, 0));
   count.sink = &recorder;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    count(line, line.size());
-    line.clear();
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-  }
-  if (!line.empty()) count(line, line.size());
+  for (const std::string& line : kelvo::testing::ReferenceLines(bytes)) count(line, line.size());
   count.ShowNoted();
   return {recorder.seen, static_cast<double>(count.files), count.bytes, count.searching};
 }

@@ -13,30 +13,11 @@
 #include "control/line_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "support/chunked_file.h"
+#include "support/reference_lines.h"
 
 using kelvo::fuzz::Check;
 
 namespace {
-
-// The lines of `bytes`: a Ctrl-Z ends the file; CR LF, a lone LF and a lone CR each end a
-// line; a last line without a line end is a line.
-std::vector<std::string> ReferenceLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 class Collect : public kelvo::control::LineSink {
  public:
@@ -72,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   control::LineReader reader(buffer);
   reader.Attach(std::make_unique<kelvo::testing::ChunkedFile>(bytes, chunk));
   std::vector<Got> got;
-  const std::vector<std::string> expected = ReferenceLines(bytes);
+  const std::vector<std::string> expected = kelvo::testing::ReferenceLines(bytes);
   while (got.size() <= expected.size()) {
     ways = ways * 6364136223846793005ULL + 1442695040888963407ULL;  // the next way of reading
     const unsigned way = static_cast<unsigned>(ways >> 61);

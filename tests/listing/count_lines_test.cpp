@@ -12,6 +12,7 @@
 
 #include "control/line_reader.h"
 #include "support/chunked_file.h"
+#include "support/reference_lines.h"
 
 namespace kelvo::listing {
 namespace {
@@ -83,20 +84,7 @@ Counted CountOneByOne(const std::string& bytes, bool steady) {
   ListingCount count;
   count.SetSteady(steady ? Recorder::Band(0, 0) : kNoSteadyCounts);
   count.sink = &recorder;
-  std::string line;
-  bool ended = true;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    const char c = bytes[i];
-    ended = c == '\r' || c == '\n';
-    if (!ended) {
-      line += c;
-      continue;
-    }
-    count(line, line.size());
-    line.clear();
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-  }
-  if (!line.empty()) count(line, line.size());
+  for (const std::string& line : testing::ReferenceLines(bytes)) count(line, line.size());
   count.ShowNoted();
   return {recorder.Seen(), static_cast<double>(count.files), count.bytes, count.searching};
 }
