@@ -1,36 +1,99 @@
 #include "text/crlf_check.h"
 
-#include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "text/line_ends.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KELVO_CRLF_X86 1
+#include <immintrin.h>
+#endif
+
 namespace kelvo::text {
+namespace {
+
+// A file is copied unchanged when each byte is a LF exactly where the byte before it is a
+// CR, and no byte is a Ctrl-Z: one pass that compares each byte with the one before.
+
+bool ScanPlain(const char* data, std::size_t size, char before) {
+  unsigned bad = 0;
+  char previous = before;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char byte = data[i];
+    bad |= static_cast<unsigned>((byte == kLf) != (previous == kCr)) |
+           static_cast<unsigned>(byte == kEndOfFile);
+    previous = byte;
+  }
+  return bad == 0;
+}
+
+#if defined(KELVO_CRLF_X86)
+
+// The vector loops read each block twice, once as it is and once a byte earlier, so that
+// the byte before each byte lies at the same place: no shuffling across lanes. The first
+// byte, whose byte before lies in the last piece, and a short tail are left to the
+// narrower loops.
+
+bool ScanSse2(const char* data, std::size_t size, char before) {
+  if (size == 0) return true;
+  if (!ScanPlain(data, 1, before)) return false;
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i eof = _mm_set1_epi8(kEndOfFile);
+  __m128i bad = _mm_setzero_si128();
+  std::size_t at = 1;
+  for (; size - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i earlier = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+    bad = _mm_or_si128(bad, _mm_xor_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(earlier, cr)));
+    bad = _mm_or_si128(bad, _mm_cmpeq_epi8(bytes, eof));
+  }
+  return _mm_movemask_epi8(bad) == 0 && ScanPlain(data + at, size - at, data[at - 1]);
+}
+
+__attribute__((target("avx2"))) bool ScanAvx2(const char* data, std::size_t size, char before) {
+  if (size == 0) return true;
+  if (!ScanPlain(data, 1, before)) return false;
+  const __m256i cr = _mm256_set1_epi8(kCr);
+  const __m256i lf = _mm256_set1_epi8(kLf);
+  const __m256i eof = _mm256_set1_epi8(kEndOfFile);
+  const auto look = [&](const char* at) __attribute__((target("avx2"))) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i earlier = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    return _mm256_or_si256(
+        _mm256_xor_si256(_mm256_cmpeq_epi8(bytes, lf), _mm256_cmpeq_epi8(earlier, cr)),
+        _mm256_cmpeq_epi8(bytes, eof));
+  };
+  __m256i bad = _mm256_setzero_si256();
+  std::size_t at = 1;
+  for (; size - at >= 64; at += 64) {
+    bad = _mm256_or_si256(bad, _mm256_or_si256(look(data + at), look(data + at + 32)));
+  }
+  return _mm256_testz_si256(bad, bad) && ScanSse2(data + at, size - at, data[at - 1]);
+}
+
+#endif
+
+using Scan = bool (*)(const char* data, std::size_t size, char before);
+
+Scan Choose([[maybe_unused]] std::string_view kind) {
+#if defined(KELVO_CRLF_X86)
+  if (kind == "avx2" && __builtin_cpu_supports("avx2")) return ScanAvx2;
+  if (kind == "avx2" || kind == "sse2") return ScanSse2;
+#endif
+  return ScanPlain;
+}
+
+}  // namespace
+
+CrLfCheck::CrLfCheck() : CrLfCheck("avx2") {}
+
+CrLfCheck::CrLfCheck(const char* kind) : scan_(Choose(kind)) {}
 
 void CrLfCheck::Feed(const char* data, std::size_t size) {
   if (spoilt_ || size == 0) return;
-  if (std::memchr(data, kEndOfFile, size) != nullptr) {
-    spoilt_ = true;
-    return;
-  }
-  // Every LF follows a CR, and there are as many CRs as LFs: then every CR is followed by
-  // a LF, as each LF takes the CR just before it.
-  crs_ += static_cast<std::uint64_t>(std::count(data, data + size, kCr));
-  const char before = last_;
-  for (const char* at = data; at < data + size;) {
-    const void* found = std::memchr(at, kLf, static_cast<std::size_t>(data + size - at));
-    if (!found) break;
-    const char* lf = static_cast<const char*>(found);
-    if ((lf == data ? before : lf[-1]) != kCr) {
-      spoilt_ = true;
-      return;
-    }
-    ++lfs_;
-    at = lf + 1;
-  }
+  spoilt_ = !scan_(data, size, last_);
   last_ = data[size - 1];
 }
-
-bool CrLfCheck::Unchanged() const { return !spoilt_ && crs_ == lfs_ && last_ == kLf; }
 
 }  // namespace kelvo::text
