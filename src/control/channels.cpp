@@ -227,6 +227,12 @@ void Channels::StartCopyUnchanged(int from, int to) {
   platform::RawFile& target = *out->writer.file();
   // A small file is copied sooner than a thread starts.
   if (!stamp.known || stamp.size <= 64 * 1024 || source.HostDescriptor() < 0) return;
+  // The first read, which the count would make next, tells most listings whose lines are
+  // not copied as they are (another system's line ends show in the first line): no copy
+  // is made for them only to be dropped. A read that fails is kept for the count.
+  bool at_end = false;
+  (void)in->reader.AtEnd(&at_end);
+  if (in->reader.line_end_check()->spoilt()) return;
   const std::uint64_t size = stamp.size;
   // A thread of its own, left to end by itself (a run ended at once by a second signal
   // need not wait for it): once it has given its outcome it touches neither file.

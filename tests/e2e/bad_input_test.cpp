@@ -62,8 +62,12 @@ TEST(BadInputTest, AnEmptyConfigurationShutsDown) {
 // where they are CR LF throughout: any other listing's backup is still its lines, each
 // followed by CR LF, up to a Ctrl-Z.
 TEST(BadInputTest, ABigListingIsBackedUpAsItsLinesWhateverItsLineEndsAndCtrlZ) {
-  std::string lines;
-  for (int i = 0; i < 4000; ++i) lines += "FILE" + std::to_string(10000 + i) + ".ZIP        7\r\n";
+  std::string lines, lf_lines;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string line = "FILE" + std::to_string(10000 + i) + ".ZIP        7";
+    lines += line + "\r\n";
+    lf_lines += line + "\n";
+  }
   const std::string tail = "LAST.ZIP        7";
   const struct {
     const char* what;
@@ -71,6 +75,7 @@ TEST(BadInputTest, ABigListingIsBackedUpAsItsLinesWhateverItsLineEndsAndCtrlZ) {
   } cases[] = {
       {"CR LF throughout", lines + tail + "\r\n", lines + tail + "\r\n"},
       {"a lone LF at the end", lines + tail + "\n", lines + tail + "\r\n"},
+      {"LF throughout", lf_lines + tail + "\n", lines + tail + "\r\n"},
       {"no line end at the end", lines + tail, lines + tail + "\r\n"},
       {"a Ctrl-Z past the first buffers", lines + "\x1a" + tail + "\r\n", lines},
   };
