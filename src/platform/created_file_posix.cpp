@@ -260,12 +260,14 @@ class CreatedFile final : public RawFile {
                     RENAME_EXCHANGE) == 0) {
       state_->resolver.NoteChange(before, target_.dir, {}, {});
       RemoveEntry(*state_, target_, fresh_path_, fresh_entry_);  // the earlier file
+      replaced_ = true;
       return kNoError;
     }
     // Nothing at the name, or no exchange on this file system: a plain rename.
 #endif
     if (::rename(fresh_path_.c_str(), target_.path.c_str()) != 0) return ErrorFor(errno, target_);
     state_->resolver.NoteChange(before, target_.dir, fresh_entry_, target_.entry);
+    replaced_ = true;
     return kNoError;
   }
 
@@ -275,7 +277,13 @@ class CreatedFile final : public RawFile {
     if (id_) state_->open.Remove(*id_);
     if (guard_.ok()) state_->open.Remove(guard_id_);
     const int close_error = fd_.Reset();
-    guard_.Reset();
+    // The file that stood at the name has none now: its last close, which frees its blocks
+    // and may wait for the disk to discard them, is not waited for.
+    if (replaced_) {
+      state_->late_closes.Close(guard_.Release());
+    } else {
+      guard_.Reset();
+    }
     if (error == kNoError && close_error != 0) error = FromErrno(close_error);
     return error;
   }
@@ -301,6 +309,7 @@ class CreatedFile final : public RawFile {
   FileId guard_id_;
   FileOrigin mode_;  // the owner and permissions it takes; unknown for the default
   ErrorNumber failed_ = kNoError;
+  bool replaced_ = false;  // the file took the target's name
 };
 
 // Makes the fresh file at `path`, exclusively, never through a link and readable by its

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error_number.h"
+#include "platform/late_closes_posix.h"
 #include "platform/name_resolver_posix.h"
 
 namespace kelvo::platform {
@@ -82,6 +83,8 @@ struct FileLayerState {
   OpenFileSet open;
   /// The folders whose leftover fresh-name files have been looked for.
   std::set<std::string> swept;
+  /// Last closes of replaced files, which the run need not wait for.
+  LateCloses late_closes;
 };
 
 }  // namespace kelvo::platform

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -29,6 +30,20 @@ using ::kelvo::testing::TempDir;
 mode_t ModeOf(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The files under `folder` that this process holds open although they have no name left.
+std::vector<std::string> NamelessFilesHeld(const std::string& folder) {
+  std::vector<std::string> held;
+  std::error_code error;
+  const std::string prefix = std::filesystem::canonical(folder, error).string() + "/";
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.starts_with(prefix) && target.ends_with(" (deleted)")) {
+      held.push_back(target);
+    }
+  }
+  return held;
 }
 
 class FileSystemCreateTest : public ::testing::Test {
@@ -79,6 +94,19 @@ TEST_F(FileSystemCreateTest, TheNameKeepsTheEarlierFileUntilTheNewOneIsClosed) {
   ASSERT_EQ(files_->Create("HDR\\KLV001.002", &file), 0);
   file.reset();
   EXPECT_EQ(dir_.Read("hdr/KLV001.001"), "new header");
+  EXPECT_EQ(dir_.List("hdr"), std::vector<std::string>{"KLV001.001"});
+}
+
+TEST_F(FileSystemCreateTest, EveryFileReplacedIsClosedOnceTheFileSystemIsGone) {
+  if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
+  // More than can wait for their last close at once, and each replaced while the close of
+  // the one before may still be pending.
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_EQ(WriteAll("HDR\\KLV001.001", "header " + std::to_string(round)), 0);
+  }
+  files_.reset();
+  EXPECT_EQ(NamelessFilesHeld(dir_.Path("hdr")), std::vector<std::string>{});
+  EXPECT_EQ(dir_.Read("hdr/KLV001.001"), "header 39");
   EXPECT_EQ(dir_.List("hdr"), std::vector<std::string>{"KLV001.001"});
 }
 
