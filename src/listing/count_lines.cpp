@@ -28,10 +28,32 @@ constexpr std::uint64_t BitsBelow(std::size_t n) { return (std::uint64_t{1} << n
 // processor's first cache.
 constexpr std::size_t kChunkBytes = 8 * 1024;
 
+// The start after the line end at `line_end`: one byte on, or two after a CR LF pair.
+inline std::size_t NextStart(const char* data, std::size_t line_end) {
+  return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
+}
+
+// Hands the lines of a chunk whose line ends are `map` (`words` words from data[base] on),
+// none of them empty, to lines.Line one by one; false, with `at` at its start, when a line
+// is refused.
+template <typename Lines>
+inline bool TakeChunkLineByLine(Lines& lines, const char* data, const std::uint64_t* map,
+                                std::size_t words, std::size_t base, std::size_t& at) {
+  for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord) {
+    for (std::uint64_t ends = map[w]; ends != 0; ends &= ends - 1) {
+      const std::size_t line_end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      if (!lines.Line(data + at, line_end - at)) return false;
+      at = NextStart(data, line_end);
+    }
+  }
+  return true;
+}
+
 // Hands the lines of data[at, end) that end before `end` and before any Ctrl-Z to
 // `lines`: each run of empty lines as lines.Empties(count), each other line as
 // lines.Line(first byte, length), which may refuse it (false): the walk then stops at its
-// start. Returns where the first line not handed over begins.
+// start; a chunk without empty lines goes to lines.TakeChunk whole. Returns where the
+// first line not handed over begins.
 //
 // The line ends of a chunk are mapped first (text::MapLineEnds), then visited end by end.
 // An empty line ends one or two bytes after the end before it, so a block of 64 bytes
@@ -40,10 +62,7 @@ constexpr std::size_t kChunkBytes = 8 * 1024;
 template <text::Classifier Classify, typename Lines>
 inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data, std::size_t at,
                              std::size_t end, Lines& lines) {
-  // The start after the line end at `line_end`: one byte on, or two after a CR LF pair.
-  const auto next_start = [data](std::size_t line_end) {
-    return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
-  };
+  const auto next_start = [data](std::size_t line_end) { return NextStart(data, line_end); };
   std::uint64_t map[kChunkBytes / kBytesPerWord];
   std::size_t base = at / kBytesPerWord * kBytesPerWord;
   std::uint64_t prev_ends = 0;  // the line ends of the block before
@@ -55,67 +74,56 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     const std::size_t words = text::LineMapWords(size);
     // The lines before `at` are not this walk's.
     if (first_start != 0) map[0] &= ~(first_start - 1);
-    // Whether any block of the chunk can hold an empty line, in one quick look at the map.
-    std::uint64_t near_any = map[0] & first_start;
-    std::uint64_t word_before = prev_ends;  // 64 bits wide on 32-bit targets too
-    for (std::size_t w = 0; w < words; word_before = map[w++]) {
+    for (std::size_t w = 0; w < words; first_start = 0) {
+      // The blocks from w on in which no line end follows the end before it by one or two
+      // bytes, and so no line is empty: handed to lines.TakeChunk together.
+      std::size_t run_end = w;
+      for (std::uint64_t before = prev_ends; run_end < words; before = map[run_end++]) {
+        const std::uint64_t ends = map[run_end];
+        const std::uint64_t carry = (before >> 62) | (before >> 63);
+        if ((ends & ((ends << 1) | (ends << 2) | carry | first_start)) != 0) break;
+        first_start = 0;
+      }
+      if (run_end > w) {
+        if (!lines.TakeChunk(data, map + w, run_end - w, base, at)) return at;
+        base += (run_end - w) * kBytesPerWord;
+        prev_ends = map[run_end - 1];
+        w = run_end;
+        continue;
+      }
+      // A block that may hold empty lines: the starts of its lines come from its CR and LF
+      // masks, and its empty lines are counted by popcount.
       const std::uint64_t ends = map[w];
-      near_any |= ends & ((ends << 1) | (ends << 2) | (word_before >> 62) | (word_before >> 63));
-    }
-    if (near_any == 0) [[likely]] {
-      for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord) {
-        for (std::uint64_t ends = map[w]; ends != 0; ends &= ends - 1) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
-          if (!lines.Line(data + at, base + bit - at)) return at;
-          at = next_start(base + bit);
+      const text::BlockBytes bytes = Classify(data + base);
+      const std::uint64_t cr_before = base > 0 && data[base - 1] == text::kCr;
+      const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_before);
+      // A line begins after each end, or a byte later after a CR LF pair; bit 0 or 1
+      // after an end at the end of the block before.
+      const std::uint64_t after = (ends << 1) | (prev_ends >> 63);
+      // The bytes before the block are looked at only where there are two.
+      const std::uint64_t pair_before =
+          (prev_ends >> 62) &
+          (base > 1 && data[base - 1] == text::kLf && data[base - 2] == text::kCr);
+      const std::uint64_t starts =
+          first_start | (after & ~paired) | ((after & paired) << 1) | pair_before;
+      std::uint64_t empties = ends & starts;
+      for (std::uint64_t full = ends & ~starts; full != 0; full &= full - 1) {
+        const auto bit = static_cast<std::size_t>(std::countr_zero(full));
+        if (const std::uint64_t before = empties & BitsBelow(bit)) {
+          lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
+          at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
+          empties &= ~before;
         }
+        if (!lines.Line(data + at, base + bit - at)) return at;
+        at = next_start(base + bit);
       }
-      prev_ends = map[words - 1];
-      first_start = 0;
-      if (stop < size) break;  // a Ctrl-Z: no line is counted from it on
-      continue;
-    }
-    for (std::size_t w = 0; w < words; ++w, base += kBytesPerWord, first_start = 0) {
-      std::uint64_t ends = map[w];
-      const std::uint64_t carry = (prev_ends >> 62) | (prev_ends >> 63);
-      const std::uint64_t near = ends & ((ends << 1) | (ends << 2) | carry | first_start);
-      const std::uint64_t block_ends = ends;
-      if (near == 0) [[likely]] {
-        for (; ends != 0; ends &= ends - 1) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(ends));
-          if (!lines.Line(data + at, base + bit - at)) return at;
-          at = next_start(base + bit);
-        }
-      } else {
-        const text::BlockBytes bytes = Classify(data + base);
-        const std::uint64_t cr_before = base > 0 && data[base - 1] == text::kCr;
-        const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_before);
-        // A line begins after each end, or a byte later after a CR LF pair; bit 0 or 1
-        // after an end at the end of the block before.
-        const std::uint64_t after = (ends << 1) | (prev_ends >> 63);
-        // The bytes before the block are looked at only where there are two.
-        const std::uint64_t pair_before =
-            (prev_ends >> 62) &
-            (base > 1 && data[base - 1] == text::kLf && data[base - 2] == text::kCr);
-        const std::uint64_t starts =
-            first_start | (after & ~paired) | ((after & paired) << 1) | pair_before;
-        std::uint64_t empties = ends & starts;
-        for (std::uint64_t full = ends & ~starts; full != 0; full &= full - 1) {
-          const auto bit = static_cast<std::size_t>(std::countr_zero(full));
-          if (const std::uint64_t before = empties & BitsBelow(bit)) {
-            lines.Empties(static_cast<std::uint64_t>(std::popcount(before)));
-            at = next_start(base + static_cast<std::size_t>(std::bit_width(before)) - 1);
-            empties &= ~before;
-          }
-          if (!lines.Line(data + at, base + bit - at)) return at;
-          at = next_start(base + bit);
-        }
-        if (empties != 0) {
-          lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
-          at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
-        }
+      if (empties != 0) {
+        lines.Empties(static_cast<std::uint64_t>(std::popcount(empties)));
+        at = next_start(base + static_cast<std::size_t>(std::bit_width(empties)) - 1);
       }
-      prev_ends = block_ends;
+      prev_ends = ends;
+      base += kBytesPerWord;
+      ++w;
     }
     if (stop < size) break;  // a Ctrl-Z: no line is counted from it on
     base = chunk + size;
@@ -183,9 +191,22 @@ struct Seldom {
   return WholeBandOf(seldom.steady);
 }
 
+// Reads the size field of a line of at least kFileLineHead bytes: whether it is plain, and
+// its size when it is.
+using FieldReader = bool (*)(const char* line, std::uint64_t* size);
+
+inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
+  return ReadPlainSizeField(std::string_view(line + 12, 9), size);
+}
+
+// A line of blanks as long as a file line's head, read in place of a shorter line's.
+constexpr char kBlankLine[kFileLineHead + 1] = "                     ";
+
 // The counts of a ListingCount while lines are counted, with the bytes a whole number:
 // the same steps as ListingCount::operator(), on integers (exact, as every partial sum of
-// whole sizes below 2^53 is exact as a double too).
+// whole sizes below 2^53 is exact as a double too). `ReadField` reads the size fields of
+// plain file lines.
+template <FieldReader ReadField>
 class WholeLines {
  public:
   WholeLines(const ListingCount& count, Seldom& seldom)
@@ -223,6 +244,105 @@ class WholeLines {
     }
     if (!IsWhole(other.size)) return Refuse();
     AddFile(static_cast<std::int64_t>(other.size));
+    return true;
+  }
+
+  /// The lines of a chunk whose line ends are `map` (`words` words from data[chunk] on),
+  /// none of them empty, as Line would take them one by one; false, with `at` at its start,
+  /// when a line is refused.
+  ///
+  /// In two passes: the first lists the lines that may be file lines (the others only
+  /// leave the counts searching); the second adds up the sizes of the plain file lines
+  /// among them without a show. A run of such lines from counts with bytes, in which the
+  /// files and bytes only grow, stays steady when its first and last counts are in the
+  /// steady band; a run that does not is counted again line by line, as is every line that
+  /// is not plain.
+  bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t chunk,
+                 std::size_t& at) {
+    if (chunk + words * kBytesPerWord >= kFarOffset || bytes_ > kWholeLimit - kChunkGrowth) {
+      return TakeChunkLineByLine(*this, data, map, words, chunk, at);
+    }
+    // A line begun before the chunk, on its own, so that the list holds offsets in it.
+    std::size_t w = 0;
+    std::uint64_t ends = map[0];
+    if (at < chunk) {
+      while (ends == 0 && ++w < words) ends = map[w];
+      if (ends == 0) return true;
+      const std::size_t line_end = chunk + w * kBytesPerWord + std::countr_zero(ends);
+      if (!Line(data + at, line_end - at)) return false;
+      at = NextStart(data, line_end);
+      ends &= ends - 1;
+    }
+    // The first pass: each line that is or may be a file line, its start and its length
+    // (the top bit set for a plain one's candidate: column 21 a digit).
+    std::uint32_t starts[kChunkBytes / 2 + 2], lengths[kChunkBytes / 2 + 2];
+    std::size_t listed = 0;
+    bool last_none = false;  // the last line is no file line
+    for (;;) {
+      for (; ends != 0; ends &= ends - 1) {
+        const std::size_t line_end = chunk + w * kBytesPerWord + std::countr_zero(ends);
+        const char* const head = data + at;
+        const std::size_t length = line_end - at;
+        const file_line_detail::StartKind start =
+            file_line_detail::kStartKinds[static_cast<unsigned char>(head[0])];
+        const char column_21 = (length >= kFileLineHead ? head : kBlankLine)[20];
+        const bool digit_21 = static_cast<unsigned char>(column_21 - '0') <= 9;
+        const bool file_start = start == file_line_detail::kFileLineStart;
+        const bool candidate = file_start & digit_21;
+        const bool none = (start == file_line_detail::kNoFileLine) |
+                          (file_start & (length >= kFileLineHead) & !digit_21);
+        starts[listed] = static_cast<std::uint32_t>(at);
+        lengths[listed] = static_cast<std::uint32_t>(length) | (std::uint32_t{candidate} << 31);
+        listed += !none;
+        last_none = none;
+        at = NextStart(data, line_end);
+      }
+      if (++w >= words) break;
+      ends = map[w];
+    }
+    // The second pass, run by run of plain file lines.
+    std::size_t i = 0;
+    while (i < listed) {
+      const std::size_t run = i;
+      const std::uint64_t files_before = files_;
+      const std::int64_t bytes_before = bytes_;
+      std::uint64_t files = files_;
+      std::int64_t bytes = bytes_;
+      for (; i < listed && (lengths[i] >> 31) != 0; ++i) {
+        std::uint64_t size = 0;
+        if (!ReadField(data + starts[i], &size)) [[unlikely]]
+          break;
+        bytes += static_cast<std::int64_t>(size);
+        files += 1;
+      }
+      if (i > run) {
+        // Bytes far enough below the largest whole count that no line of the run is refused.
+        if (bytes_before > 0 && bytes_before <= kWholeLimit - kChunkGrowth &&
+            files_before + 1 >= band_.files_bottom && bytes_before >= band_.bytes_min &&
+            files <= band_.files_top && bytes <= band_.bytes_max) [[likely]] {
+          files_ = files;
+          bytes_ = bytes;
+          searching_ = false;
+          noted_ = true;
+        } else {
+          for (std::size_t k = run; k < i; ++k) {
+            if (!Line(data + starts[k], lengths[k] & kLengthBits)) {
+              at = starts[k];
+              return false;
+            }
+          }
+        }
+      }
+      if (i < listed) {
+        // A line that is not a plain file line.
+        if (!Line(data + starts[i], lengths[i] & kLengthBits)) {
+          at = starts[i];
+          return false;
+        }
+        ++i;
+      }
+    }
+    if (last_none) searching_ = true;
     return true;
   }
 
@@ -288,6 +408,12 @@ class WholeLines {
     noted_ = false;
   }
 
+  // Offsets past it do not fit the chunk's list of lines.
+  static constexpr std::size_t kFarOffset = std::size_t{1} << 31;
+  static constexpr std::uint32_t kLengthBits = ~std::uint32_t{0} >> 1;
+  // What the lines of a chunk add at most: nine digits a line.
+  static constexpr std::int64_t kChunkGrowth = std::int64_t{1000000000} * (kChunkBytes / 2 + 2);
+
   Seldom& seldom_;
   std::uint64_t files_;
   std::int64_t bytes_;
@@ -298,6 +424,10 @@ class WholeLines {
 // ListingCount::operator() line by line, for bytes that are no whole number.
 struct ExactLines {
   ListingCount count;
+  bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
+                 std::size_t& at) {
+    return TakeChunkLineByLine(*this, data, map, words, base, at);
+  }
   bool Line(const char* head, std::size_t length) {
     count(std::string_view(head, length), length);
     return true;
@@ -327,13 +457,14 @@ template <text::Classifier Classify>
 }
 
 // `Classify` for the loop on whole numbers, `ExactClassify` for TakeExactly.
-template <text::Classifier Classify, text::Classifier ExactClassify = Classify>
+template <text::Classifier Classify, text::Classifier ExactClassify = Classify,
+          FieldReader ReadField = ReadFieldOfLine>
 inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
                                const char* data, std::size_t at, std::size_t end) {
   if (at >= end) return at;
   if (IsWhole(count.bytes)) {
     Seldom seldom{count.sink, count.steady};
-    WholeLines lines(count, seldom);
+    WholeLines<ReadField> lines(count, seldom);
     at = WalkLines<Classify>(map_line_ends, data, at, end, lines);
     lines.Store(count);
     if (!seldom.refused) return at;
@@ -358,7 +489,8 @@ std::size_t TakeSse2(ListingCount& count, const char* data, std::size_t at, std:
 KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std::size_t at,
                                      std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
-  return TakeLinesOf<text::ClassifyAvx2, text::ClassifySse2>(map, count, data, at, end);
+  return TakeLinesOf<text::ClassifyAvx2, text::ClassifySse2,
+                     size_field_detail::ReadPlainSizeFieldOfLine>(map, count, data, at, end);
 }
 #endif
 

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace kelvo::listing {
 
@@ -57,6 +60,36 @@ inline bool ReadPlainSizeFieldSse2(const char* field, std::uint64_t* size) {
   const auto lower = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(number, 4)));
   *size = high + upper * 10000 + lower;
   return true;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+/// ReadPlainSizeField of the field in columns 13 to 21 of `line`, which has at least 21
+/// bytes, without a branch: the kind of the field is returned, and `*size` is set whatever
+/// it is. One load of columns 6 to 21, the number put together by pairs, fours and eights
+/// (pmaddubsw and pmaddwd). Only for code compiled for AVX2 (SSSE3 and SSE4.1 with it).
+__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldOfLine(const char* line,
+                                                                     std::uint64_t* size) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 5));
+  const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+  // The field's nine bytes, lanes 7 to 15: column 13 in bit 0, column 21 in bit 8.
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(is_digit)) >> 7;
+  const auto blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) >> 7;
+  // Blanks, then one run of digits up to column 21.
+  const bool plain = ((digits | blanks) == 0x1FF) & (digits + (digits & (0U - digits)) == 0x200);
+  const __m128i field = _mm_set_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i digit_values = _mm_and_si128(values, _mm_and_si128(is_digit, field));
+  const __m128i pairs = _mm_maddubs_epi16(
+      digit_values, _mm_set_epi8(1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+  const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
+                                        _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+  // Column 13 alone in the low half, columns 14 to 21 in the high one.
+  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  *size = (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+  return plain;
 }
 #endif
 

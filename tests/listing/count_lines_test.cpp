@@ -177,11 +177,45 @@ std::string RandomListing(std::mt19937& random) {
   return bytes;
 }
 
+// A listing as boards hold them: long runs of file lines with plain sizes of every width
+// (so that the counts cross from one band of digits to the next inside a run), lines that
+// are no file lines between them, now and then a heading with an empty line or a size
+// that is not plain; it ends on either kind of line.
+std::string BoardListing(std::mt19937& random) {
+  using namespace std::literals;
+  static const std::string_view kBetween[] = {
+      "                               | a continuation"sv, " Directory of  A:\\"sv,
+      "Name             Size    Date    Description"sv,    "BASIC a CP/M 1.2 the"sv,
+      "GENERAL  TXT    1,234  a size with a comma"sv,      "@X1F colour line"sv,
+  };
+  std::string bytes;
+  const int lines = std::uniform_int_distribution<int>(0, 3000)(random);
+  for (int i = 0; i < lines; ++i) {
+    const unsigned pick = random() % 100;
+    if (pick < 10) {
+      bytes += kBetween[pick < 7 ? 0 : random() % std::size(kBetween)];
+    } else if (pick < 11) {
+      bytes += "\r\n Volume in drive A is DISK0001";
+    } else {
+      const int digits = std::uniform_int_distribution<int>(1, 9)(random);
+      std::string size = std::to_string(random() % 1000000000);
+      if (static_cast<int>(size.size()) > digits) size.resize(digits);
+      const std::string name = "FILE" + std::to_string(i % 10000);
+      bytes += name + std::string(12 - name.size(), ' ');
+      bytes += std::string(9 - size.size(), ' ') + size + "  1-01-90  a file";
+    }
+    bytes += "\r\n";
+  }
+  // A last line that is no file line, with or without its line end.
+  if (random() % 2 == 0) bytes += std::string(kBetween[0]) + (random() % 2 == 0 ? "\r\n" : "");
+  return bytes;
+}
+
 TEST(CountLinesTest, CountsAndShowsAsLineByLineAtEveryBufferSize) {
   std::mt19937 random(2024);
   const std::size_t buffers[] = {64, 65, 100, 128, 1000, 4096, 65536};
-  for (int round = 0; round < 300; ++round) {
-    const std::string bytes = RandomListing(random);
+  for (int round = 0; round < 400; ++round) {
+    const std::string bytes = round % 4 == 3 ? BoardListing(random) : RandomListing(random);
     const bool steady = round % 4 != 0;
     const Counted expected = CountOneByOne(bytes, steady);
     const std::size_t buffer = buffers[round % std::size(buffers)];

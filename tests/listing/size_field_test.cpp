@@ -10,6 +10,19 @@
 namespace kelvo::listing {
 namespace {
 
+// The reading of a field in place in a line where this build and processor have one:
+// `plain` and `size` stay as they are otherwise.
+void ReadInLine(const std::string& field, bool* plain, std::uint64_t* size) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    const std::string line = "NAME@   EXT " + field + "  1-01-90";
+    *plain = size_field_detail::ReadPlainSizeFieldOfLine(line.data(), size);
+  }
+#else
+  (void)field, (void)plain, (void)size;
+#endif
+}
+
 TEST(SizeFieldTest, ReadsBlanksThenDigits) {
   struct Case {
     const char* field;
@@ -28,6 +41,12 @@ TEST(SizeFieldTest, ReadsBlanksThenDigits) {
     SCOPED_TRACE(c.field);
     std::uint64_t size = 7;
     EXPECT_EQ(ReadPlainSizeField(c.field, &size), c.plain);
+    if (c.plain) {
+      EXPECT_EQ(size, c.size);
+    }
+    bool in_line = c.plain;
+    ReadInLine(c.field, &in_line, &size);
+    EXPECT_EQ(in_line, c.plain);
     if (c.plain) {
       EXPECT_EQ(size, c.size);
     }
@@ -68,11 +87,17 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
     }
     std::uint64_t size = 0, by_bytes = 0;
     const bool plain = ReadPlainSizeField(field, &size);
-    // The reading for processors without vectors agrees, byte by byte.
+    // The reading for processors without vectors agrees, byte by byte, and so does the
+    // reading in place in a line.
     ASSERT_EQ(ReadPlainSizeFieldByBytes(field, &by_bytes), plain) << field;
+    bool in_line = plain;
+    std::uint64_t in_line_size = size;
+    ReadInLine(field, &in_line, &in_line_size);
+    ASSERT_EQ(in_line, plain) << field;
     if (plain) {
       ASSERT_EQ(static_cast<double>(size), config::NumberFromText(field)) << field;
       ASSERT_EQ(by_bytes, size) << field;
+      ASSERT_EQ(in_line_size, size) << field;
     }
   }
 }
