@@ -131,6 +131,122 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
   return at;
 }
 
+// The lines of a chunk that may be file lines, by their first byte: their starts and
+// lengths (the top bit set where the line is long enough for a size field and starts as a
+// file line, so that its field may be plain), and whether the chunk's last line is none.
+struct LineList {
+  static constexpr std::size_t kMost = kChunkBytes / 2 + 2;  // lines of one byte and an end
+  std::uint32_t starts[kMost], lengths[kMost];
+  std::size_t count = 0;
+  bool last_none = false;
+};
+
+// Lists the lines of a chunk (`words` words of line ends from data[base] on, the first
+// `first_ends`) in `list`, from `at`, the start of its first line, which lies in it;
+// returns where the line after the last one begins. Apart from the counting, so that
+// its few values stay in registers.
+[[gnu::noinline]] std::size_t ListLines(const char* data, const std::uint64_t* map,
+                                        std::uint64_t first_ends, std::size_t words,
+                                        std::size_t base, std::size_t at, LineList& list) {
+  std::size_t listed = 0;
+  bool last_none = false;
+  std::uint64_t ends = first_ends;
+  for (std::size_t w = 0;;) {
+    for (; ends != 0; ends &= ends - 1) {
+      const std::size_t line_end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      const std::size_t length = line_end - at;
+      const file_line_detail::StartKind start =
+          file_line_detail::kStartKinds[static_cast<unsigned char>(data[at])];
+      const bool plain_candidate =
+          (start == file_line_detail::kFileLineStart) & (length >= kFileLineHead);
+      list.starts[listed] = static_cast<std::uint32_t>(at);
+      list.lengths[listed] =
+          static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(plain_candidate) << 31);
+      last_none = start == file_line_detail::kNoFileLine;
+      listed += !last_none;
+      at = NextStart(data, line_end);
+    }
+    if (++w >= words) break;
+    ends = map[w];
+    base += kBytesPerWord;
+  }
+  list.count = listed;
+  list.last_none = last_none;
+  return at;
+}
+
+// Reads the size field of a line of at least kFileLineHead bytes: whether it is plain, and
+// its size when it is.
+using FieldReader = bool (*)(const char* line, std::uint64_t* size);
+
+inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
+  return ReadPlainSizeField(std::string_view(line + 12, 9), size);
+}
+
+// Hands the lines of a chunk whose line ends are `map` (`words` words from data[chunk] on),
+// none of them empty, to `lines` as lines.Line would take them one by one; false, with
+// `at` at its start, when a line is refused.
+//
+// In two passes: the first lists the lines that may be file lines (the others only leave
+// the counts searching); the second adds up the sizes of the plain file lines among them,
+// run by run, which lines.TakeRun takes where no show of the run would be made. A run it
+// does not take is handed over again line by line, as is every line that is not plain.
+template <FieldReader ReadField, typename Lines>
+inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t* map,
+                            std::size_t words, std::size_t chunk, std::size_t& at) {
+  // Offsets past it do not fit the list of lines.
+  constexpr std::size_t kFarOffset = std::size_t{1} << 31;
+  constexpr std::uint32_t kLengthBits = ~std::uint32_t{0} >> 1;
+  if (chunk + words * kBytesPerWord >= kFarOffset) {
+    return TakeChunkLineByLine(lines, data, map, words, chunk, at);
+  }
+  // A line begun before the chunk, on its own, so that the list holds the chunk's lines.
+  std::size_t w = 0;
+  std::uint64_t ends = map[0];
+  if (at < chunk) {
+    while (ends == 0 && ++w < words) ends = map[w];
+    if (ends == 0) return true;
+    const std::size_t line_end = chunk + w * kBytesPerWord + std::countr_zero(ends);
+    if (!lines.Line(data + at, line_end - at)) return false;
+    at = NextStart(data, line_end);
+    ends &= ends - 1;
+  }
+  LineList list;
+  at = ListLines(data, map + w, ends, words - w, chunk + w * kBytesPerWord, at, list);
+  std::size_t i = 0;
+  while (i < list.count) {
+    const std::size_t run = i;
+    auto files = lines.files();
+    auto bytes = lines.bytes();
+    for (; i < list.count && (list.lengths[i] >> 31) != 0; ++i) {
+      std::uint64_t size = 0;
+      if (!ReadField(data + list.starts[i], &size)) [[unlikely]] {
+        break;
+      }
+      bytes += static_cast<decltype(bytes)>(size);
+      files += 1;
+    }
+    if (i > run && !lines.TakeRun(files, bytes)) [[unlikely]] {
+      for (std::size_t k = run; k < i; ++k) {
+        if (!lines.Line(data + list.starts[k], list.lengths[k] & kLengthBits)) {
+          at = list.starts[k];
+          return false;
+        }
+      }
+    }
+    if (i < list.count) {
+      // A line that is not a plain file line.
+      if (!lines.Line(data + list.starts[i], list.lengths[i] & kLengthBits)) {
+        at = list.starts[i];
+        return false;
+      }
+      ++i;
+    }
+  }
+  if (list.last_none) lines.EndSearching();
+  return true;
+}
+
 // Whole byte counts are held in integers up to here, where every sum of them and a size
 // field (at most nine digits) is still exact as a double.
 constexpr std::int64_t kWholeLimit = std::int64_t{1} << 52;
@@ -191,17 +307,6 @@ struct Seldom {
   return WholeBandOf(seldom.steady);
 }
 
-// Reads the size field of a line of at least kFileLineHead bytes: whether it is plain, and
-// its size when it is.
-using FieldReader = bool (*)(const char* line, std::uint64_t* size);
-
-inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
-  return ReadPlainSizeField(std::string_view(line + 12, 9), size);
-}
-
-// A line of blanks as long as a file line's head, read in place of a shorter line's.
-constexpr char kBlankLine[kFileLineHead + 1] = "                     ";
-
 // The counts of a ListingCount while lines are counted, with the bytes a whole number:
 // the same steps as ListingCount::operator(), on integers (exact, as every partial sum of
 // whole sizes below 2^53 is exact as a double too). `ReadField` reads the size fields of
@@ -247,104 +352,33 @@ class WholeLines {
     return true;
   }
 
-  /// The lines of a chunk whose line ends are `map` (`words` words from data[chunk] on),
-  /// none of them empty, as Line would take them one by one; false, with `at` at its start,
-  /// when a line is refused.
-  ///
-  /// In two passes: the first lists the lines that may be file lines (the others only
-  /// leave the counts searching); the second adds up the sizes of the plain file lines
-  /// among them without a show. A run of such lines from counts with bytes, in which the
-  /// files and bytes only grow, stays steady when its first and last counts are in the
-  /// steady band; a run that does not is counted again line by line, as is every line that
-  /// is not plain.
+  /// The lines of a chunk, none of them empty, as Line would take them (TakeChunkInRuns).
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t chunk,
                  std::size_t& at) {
-    if (chunk + words * kBytesPerWord >= kFarOffset || bytes_ > kWholeLimit - kChunkGrowth) {
-      return TakeChunkLineByLine(*this, data, map, words, chunk, at);
-    }
-    // A line begun before the chunk, on its own, so that the list holds offsets in it.
-    std::size_t w = 0;
-    std::uint64_t ends = map[0];
-    if (at < chunk) {
-      while (ends == 0 && ++w < words) ends = map[w];
-      if (ends == 0) return true;
-      const std::size_t line_end = chunk + w * kBytesPerWord + std::countr_zero(ends);
-      if (!Line(data + at, line_end - at)) return false;
-      at = NextStart(data, line_end);
-      ends &= ends - 1;
-    }
-    // The first pass: each line that is or may be a file line, its start and its length
-    // (the top bit set for a plain one's candidate: column 21 a digit).
-    std::uint32_t starts[kChunkBytes / 2 + 2], lengths[kChunkBytes / 2 + 2];
-    std::size_t listed = 0;
-    bool last_none = false;  // the last line is no file line
-    for (;;) {
-      for (; ends != 0; ends &= ends - 1) {
-        const std::size_t line_end = chunk + w * kBytesPerWord + std::countr_zero(ends);
-        const char* const head = data + at;
-        const std::size_t length = line_end - at;
-        const file_line_detail::StartKind start =
-            file_line_detail::kStartKinds[static_cast<unsigned char>(head[0])];
-        const char column_21 = (length >= kFileLineHead ? head : kBlankLine)[20];
-        const bool digit_21 = static_cast<unsigned char>(column_21 - '0') <= 9;
-        const bool file_start = start == file_line_detail::kFileLineStart;
-        const bool candidate = file_start & digit_21;
-        const bool none = (start == file_line_detail::kNoFileLine) |
-                          (file_start & (length >= kFileLineHead) & !digit_21);
-        starts[listed] = static_cast<std::uint32_t>(at);
-        lengths[listed] = static_cast<std::uint32_t>(length) | (std::uint32_t{candidate} << 31);
-        listed += !none;
-        last_none = none;
-        at = NextStart(data, line_end);
-      }
-      if (++w >= words) break;
-      ends = map[w];
-    }
-    // The second pass, run by run of plain file lines.
-    std::size_t i = 0;
-    while (i < listed) {
-      const std::size_t run = i;
-      const std::uint64_t files_before = files_;
-      const std::int64_t bytes_before = bytes_;
-      std::uint64_t files = files_;
-      std::int64_t bytes = bytes_;
-      for (; i < listed && (lengths[i] >> 31) != 0; ++i) {
-        std::uint64_t size = 0;
-        if (!ReadField(data + starts[i], &size)) [[unlikely]]
-          break;
-        bytes += static_cast<std::int64_t>(size);
-        files += 1;
-      }
-      if (i > run) {
-        // Bytes far enough below the largest whole count that no line of the run is refused.
-        if (bytes_before > 0 && bytes_before <= kWholeLimit - kChunkGrowth &&
-            files_before + 1 >= band_.files_bottom && bytes_before >= band_.bytes_min &&
-            files <= band_.files_top && bytes <= band_.bytes_max) [[likely]] {
-          files_ = files;
-          bytes_ = bytes;
-          searching_ = false;
-          noted_ = true;
-        } else {
-          for (std::size_t k = run; k < i; ++k) {
-            if (!Line(data + starts[k], lengths[k] & kLengthBits)) {
-              at = starts[k];
-              return false;
-            }
-          }
-        }
-      }
-      if (i < listed) {
-        // A line that is not a plain file line.
-        if (!Line(data + starts[i], lengths[i] & kLengthBits)) {
-          at = starts[i];
-          return false;
-        }
-        ++i;
-      }
-    }
-    if (last_none) searching_ = true;
-    return true;
+    return TakeChunkInRuns<ReadField>(*this, data, map, words, chunk, at);
   }
+
+  /// The counts after a run of plain file lines, taken when every show of the run would
+  /// have been steady (true); nothing changes otherwise. The files and bytes only grow
+  /// over a run, which begins with bytes counted: so its first and last counts in the
+  /// steady band say that each one between is. The bytes also stay far enough below the
+  /// largest whole count that no line of the run would be refused.
+  bool TakeRun(std::uint64_t files, std::int64_t bytes) {
+    if (bytes_ > 0 && bytes_ <= kWholeLimit - kRunGrowth && files_ + 1 >= band_.files_bottom &&
+        bytes_ >= band_.bytes_min && files <= band_.files_top && bytes <= band_.bytes_max)
+        [[likely]] {
+      files_ = files;
+      bytes_ = bytes;
+      searching_ = false;
+      noted_ = true;
+      return true;
+    }
+    return false;
+  }
+  std::uint64_t files() const { return files_; }
+  std::int64_t bytes() const { return bytes_; }
+  /// The last line handed over was no file line.
+  void EndSearching() { searching_ = true; }
 
   /// `count` empty lines in a row.
   void Empties(std::uint64_t count) {
@@ -408,11 +442,8 @@ class WholeLines {
     noted_ = false;
   }
 
-  // Offsets past it do not fit the chunk's list of lines.
-  static constexpr std::size_t kFarOffset = std::size_t{1} << 31;
-  static constexpr std::uint32_t kLengthBits = ~std::uint32_t{0} >> 1;
-  // What the lines of a chunk add at most: nine digits a line.
-  static constexpr std::int64_t kChunkGrowth = std::int64_t{1000000000} * (kChunkBytes / 2 + 2);
+  // What a run of file lines adds at most: nine digits a line.
+  static constexpr std::int64_t kRunGrowth = std::int64_t{1000000000} * LineList::kMost;
 
   Seldom& seldom_;
   std::uint64_t files_;
@@ -426,8 +457,24 @@ struct ExactLines {
   ListingCount count;
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
                  std::size_t& at) {
-    return TakeChunkLineByLine(*this, data, map, words, base, at);
+    return TakeChunkInRuns<ReadFieldOfLine>(*this, data, map, words, base, at);
   }
+  // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles.
+  bool TakeRun(std::uint64_t files, double bytes) {
+    if (count.bytes > 0 && count.files + 1 >= count.steady_files_bottom &&
+        count.bytes >= count.steady.bytes_min && files <= count.steady_files_top &&
+        bytes <= count.steady.bytes_max) {
+      count.files = files;
+      count.bytes = bytes;
+      count.searching = false;
+      count.noted = true;
+      return true;
+    }
+    return false;
+  }
+  std::uint64_t files() const { return count.files; }
+  double bytes() const { return count.bytes; }
+  void EndSearching() { count.searching = true; }
   bool Line(const char* head, std::size_t length) {
     count(std::string_view(head, length), length);
     return true;

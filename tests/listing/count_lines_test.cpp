@@ -180,13 +180,17 @@ std::string RandomListing(std::mt19937& random) {
 // A listing as boards hold them: long runs of file lines with plain sizes of every width
 // (so that the counts cross from one band of digits to the next inside a run), lines that
 // are no file lines between them, now and then a heading with an empty line or a size
-// that is not plain; it ends on either kind of line.
+// that is not plain or not whole; it ends on either kind of line.
 std::string BoardListing(std::mt19937& random) {
   using namespace std::literals;
   static const std::string_view kBetween[] = {
-      "                               | a continuation"sv, " Directory of  A:\\"sv,
-      "Name             Size    Date    Description"sv,    "BASIC a CP/M 1.2 the"sv,
-      "GENERAL  TXT    1,234  a size with a comma"sv,      "@X1F colour line"sv,
+      "                               | a continuation"sv,
+      " Directory of  A:\\"sv,
+      "Name             Size    Date    Description"sv,
+      "BASIC a CP/M 1.2 the"sv,
+      "GENERAL  TXT    1,234  a size with a comma"sv,
+      "@X1F colour line"sv,
+      "HALF     TXT      0.5  a fraction, after which the bytes are no whole number"sv,
   };
   std::string bytes;
   const int lines = std::uniform_int_distribution<int>(0, 3000)(random);
