@@ -28,4 +28,12 @@ inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
+/// The backup of a listing of `bytes` made the plain way: each of its lines followed by
+/// CR LF.
+inline std::string ReferenceBackup(std::string_view bytes) {
+  std::string copy;
+  for (const std::string& line : ReferenceLines(bytes)) copy += line + "\r\n";
+  return copy;
+}
+
 }  // namespace kelvo::testing

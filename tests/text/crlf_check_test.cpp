@@ -13,9 +13,7 @@ namespace {
 
 // True when copying `bytes` line by line, each line followed by CR LF, gives `bytes`.
 bool CopiedUnchanged(std::string_view bytes) {
-  std::string copy;
-  for (const std::string& line : kelvo::testing::ReferenceLines(bytes)) copy += line + "\r\n";
-  return copy == bytes;
+  return kelvo::testing::ReferenceBackup(bytes) == bytes;
 }
 
 // Feeds `bytes` to a check of `kind` in pieces of `piece` bytes.
