@@ -21,9 +21,9 @@ class LateCloses {
   /// Waits until everything handed over is closed and the threads have ended.
   ~LateCloses();
 
-  /// Closes `fd`, which it now owns, soon on a thread of its own; here and now when no
-  /// thread can be had or enough closes are waiting already (each holds a descriptor of
-  /// the process).
+  /// Closes `fd`, which it now owns, on a thread of its own once a few wait, or when the
+  /// object goes; here and now when enough closes are waiting already (each holds a
+  /// descriptor of the process).
   void Close(int fd);
 
  private:
