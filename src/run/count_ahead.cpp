@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "config/config_reader.h"
@@ -56,15 +55,18 @@ bool Settled(const platform::FileStamp& stamp) {
   return stamp.modified <= limit && stamp.changed <= limit;
 }
 
-// Opens listing `name` through `files` and counts it with `reader`; nothing when it
-// cannot be opened or counted whole, or when its count could never be used.
+// Opens listing `name` through `files` and counts it with `reader`, telling `opened` its
+// size once it is open; nothing when it cannot be opened or counted whole, or when its
+// count could never be used.
 std::optional<CountedAhead> CountOne(platform::FileSystem& files, control::LineReader& reader,
                                      const std::string& name, const std::stop_token& stop,
-                                     CountProgress& progress) {
+                                     CountProgress& progress,
+                                     const std::function<void(std::uint64_t)>& opened) {
   std::unique_ptr<platform::RawFile> file;
   if (files.OpenUnlocked(name, &file) != platform::kNoError) return std::nullopt;
   CountedAhead counted;
   counted.opened = file->Stamp();
+  opened(counted.opened.size);
   reader.Attach(std::move(file));
   const bool whole = counted.opened.known && Settled(counted.opened) &&
                      CountListingAhead(reader, stop, progress, &counted);
@@ -146,32 +148,54 @@ CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& con
   config_.Attach(std::move(config));
   const std::size_t count = static_cast<std::size_t>(std::max(workers, 0));
   thread_files_.reserve(count);
-  threads_.reserve(count);
-  // A throw from here on leaves through the members' destructors, `threads_` first: the
-  // threads started are stopped and joined before anything they use goes.
   for (std::size_t i = 0; i < count; ++i) {
     std::unique_ptr<platform::FileSystem> files = make_files();
     if (!files) break;
     thread_files_.push_back(std::move(files));
-    try {
-      threads_.emplace_back(
-          [this, &files = *thread_files_.back()](std::stop_token stop) { Work(stop, files); });
-    } catch (const std::system_error&) {
-      break;  // fewer threads, or none: the run counts what they do not
-    }
   }
+  // Twice as many lines as threads: on big listings each thread has one to count and
+  // another, counted, waits for the run.
+  lines_ahead_ = std::max(kLinesAhead, 2 * static_cast<int>(thread_files_.size()));
+  alive_ = thread_files_.size();
+  // Nothing throws from here on: the slots are all there before a thread fills one.
+  threads_.resize(thread_files_.size());
+  if (!threads_.empty()) Start(0);
 }
 
 CountAhead::~CountAhead() { Stop(); }
 
 int CountAhead::WorkersFor(unsigned cores) {
   if (cores < 3) return 0;
-  return static_cast<int>(std::min(cores - 1, 4u));
+  return static_cast<int>(std::min(cores - 1, static_cast<unsigned>(kMostWorkers)));
+}
+
+void CountAhead::Start(std::size_t slot) {
+  if (!stop_.stop_requested()) {
+    try {
+      threads_[slot] = std::jthread([this, slot] { Work(slot); });
+      return;
+    } catch (...) {
+      // Fewer threads, or none: the run counts what they do not.
+    }
+  }
+  std::size_t gone = 0;
+  for (std::size_t first = slot, last = slot; first < threads_.size();
+       first = 2 * first + 1, last = 2 * last + 2) {
+    gone += std::min(last, threads_.size() - 1) - first + 1;
+  }
+  std::lock_guard lock(mutex_);
+  alive_ -= gone;
+  news_.notify_all();
 }
 
 void CountAhead::Stop() {
-  for (std::jthread& thread : threads_) thread.request_stop();
-  threads_.clear();  // joins them
+  stop_.request_stop();
+  // A slot is filled by the thread of an earlier one: joined in order, each is filled or
+  // left empty for good by the time it is joined.
+  for (std::jthread& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
+  threads_.clear();
   if (std::unique_ptr<platform::RawFile> config = config_.Detach()) (void)config->Close();
 }
 
@@ -207,10 +231,24 @@ bool CountAhead::ReplacedBefore(const std::string& name) const {
   return replaced_.count(FoldedName(name)) > 0;
 }
 
+void CountAhead::WakeOne() {
+  if (idle_ <= woken_) return;
+  ++woken_;
+  room_.notify_one();
+}
+
 std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop) {
   std::unique_lock lock(mutex_);
-  while (room_.wait(lock, stop, [this] { return next_ordinal_ <= asked_ + kLinesAhead; }) &&
-         !stop.stop_requested()) {
+  while (!stop.stop_requested()) {
+    if (Room() <= 0) {
+      // Woken only by a word, from the run or from a thread that opened a big listing, so
+      // that the threads do not all wake for each line the run goes on by.
+      ++idle_;
+      room_.wait(lock, stop, [this] { return woken_ > 0; });
+      --idle_;
+      if (woken_ > 0) --woken_;
+      continue;
+    }
     std::string name;
     if (!ReadDirectoryLine(&name)) break;
     const int ordinal = next_ordinal_++;
@@ -230,13 +268,26 @@ std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop
   return nullptr;
 }
 
-void CountAhead::Work(const std::stop_token& stop, platform::FileSystem& files) {
+void CountAhead::Work(std::size_t slot) {
+  // Each thread starts two more, so that all are running after a few starts' time.
+  for (const std::size_t next : {2 * slot + 1, 2 * slot + 2}) {
+    if (next < threads_.size()) Start(next);
+  }
+  const std::stop_token stop = stop_.get_token();
   try {
     control::LineReader reader(64 * 1024);
+    // A listing that takes a while to count has another thread woken for the line after
+    // it: a single thread keeps ahead of the run through small ones, and many threads only
+    // slow the run down there.
+    const auto opened = [this](std::uint64_t size) {
+      if (size <= kBusyListingBytes) return;
+      std::lock_guard lock(mutex_);
+      if (Room() > 0) WakeOne();
+    };
     while (const std::shared_ptr<Job> job = NextJob(stop)) {
       std::optional<CountedAhead> counted;
       try {
-        counted = CountOne(files, reader, job->name, stop, job->progress);
+        counted = CountOne(*thread_files_[slot], reader, job->name, stop, job->progress, opened);
       } catch (...) {
         counted.reset();  // the run counts the listing itself
       }
@@ -249,14 +300,16 @@ void CountAhead::Work(const std::stop_token& stop, platform::FileSystem& files) 
     // No line is handed out after a failure to read the configuration.
     std::lock_guard lock(mutex_);
     config_done_ = true;
-    news_.notify_all();
   }
+  std::lock_guard lock(mutex_);
+  --alive_;
+  news_.notify_all();
 }
 
 bool CountAhead::AwaitBegun(int ordinal, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return news_.wait_for(
-      lock, limit, [&] { return config_done_ || threads_.empty() || next_ordinal_ > ordinal; });
+  return news_.wait_for(lock, limit,
+                        [&] { return config_done_ || alive_ == 0 || next_ordinal_ > ordinal; });
 }
 
 std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& name,
@@ -264,10 +317,10 @@ std::optional<CountedAhead> CountAhead::Take(int ordinal, const std::string& nam
                                              std::uint64_t wait_from,
                                              const std::function<void()>& waiting) {
   std::unique_lock lock(mutex_);
-  // Room for as many more lines as the run went on: one thread woken for each.
-  if (ordinal == asked_ + 1) room_.notify_one();
-  if (ordinal > asked_ + 1) room_.notify_all();
   asked_ = std::max(asked_, ordinal);
+  // A thread waiting for room is woken once half of it is free, so that the run seldom
+  // pays for a wake.
+  if (Room() >= std::max(1, lines_ahead_ / 2)) WakeOne();
   // The lines the run has passed, and this one: counts no one else will take.
   const auto passed = jobs_.upper_bound(ordinal);
   std::shared_ptr<Job> job;

@@ -70,17 +70,18 @@ struct CountProgress {
 bool CountListingAhead(control::LineReader& reader, const std::stop_token& stop,
                        CountProgress& progress, CountedAhead* counted);
 
-/// A small pool of threads that count the listings of a configuration's directory lines
-/// ahead of the run, each through a file system of its own and under no lock, a few lines
-/// ahead at most.
+/// A pool of threads that count the listings of a configuration's directory lines ahead of
+/// the run, each through a file system of its own and under no lock, a few lines ahead at
+/// most.
 class CountAhead {
  public:
   /// Makes a file system for one thread.
   using FileSystemMaker = std::function<std::unique_ptr<platform::FileSystem>()>;
 
   /// Starts `workers` threads on the configuration `config_name` (fewer when the host has
-  /// no more to give), for a run that writes `header_files`. A throw meanwhile stops and
-  /// joins those started.
+  /// no more to give), for a run that writes `header_files`. The threads start one another,
+  /// so that the run waits for the start of the first only. A throw from `make_files`
+  /// leaves no thread started.
   CountAhead(const FileSystemMaker& make_files, const std::string& config_name, int workers,
              HeaderFileNames header_files = {});
   /// Stops and joins the threads.
@@ -88,8 +89,11 @@ class CountAhead {
   CountAhead(const CountAhead&) = delete;
   CountAhead& operator=(const CountAhead&) = delete;
 
-  /// The threads to start on a machine of `cores` cores: none below three.
+  /// The threads to start on a machine of `cores` cores: none below three, one less than
+  /// the cores above, and no more than kMostWorkers.
   static int WorkersFor(unsigned cores);
+  /// The most threads started: each holds a read buffer and a stack.
+  static constexpr int kMostWorkers = 15;
 
   /// The counts of the listing of directory line `ordinal` (from 1) when a thread counted
   /// it under the name `name`, StillCurrent() for the run's stamp `opened` of it, and
@@ -118,6 +122,15 @@ class CountAhead {
     std::optional<CountedAhead> counted;  // counted whole; under the pool's lock
   };
 
+  /// Starts the thread of `slot`, or, when it cannot start or the threads are stopped,
+  /// counts it and the slots it would start as gone.
+  void Start(std::size_t slot);
+  /// The directory lines a thread may still claim before it is too far ahead of the run.
+  /// Called with the lock held.
+  int Room() const { return asked_ + lines_ahead_ - next_ordinal_ + 1; }
+  /// Wakes one of the threads waiting for room that are not woken already. Called with the
+  /// lock held.
+  void WakeOne();
   /// Claims the next directory line for a thread, waiting while it is too far ahead of the
   /// run; nothing when there is none or `stop` is set.
   std::shared_ptr<Job> NextJob(const std::stop_token& stop);
@@ -129,13 +142,17 @@ class CountAhead {
   /// thread reading it could keep the run from replacing it where open files cannot be
   /// replaced. Called with the lock held.
   bool ReplacedBefore(const std::string& name) const;
-  /// One thread's work, through `files`.
-  void Work(const std::stop_token& stop, platform::FileSystem& files);
+  /// The work of the thread of `slot`: it starts the threads of the slots after it, then
+  /// counts.
+  void Work(std::size_t slot);
 
+  /// Lines ahead of the run at the least, whatever the threads.
   static constexpr int kLinesAhead = 8;
+  /// A listing bigger than this takes a thread long enough for another to be woken.
+  static constexpr std::uint64_t kBusyListingBytes = 1024 * 1024;
 
   std::mutex mutex_;
-  std::condition_variable_any room_;  // for the threads: the run went on
+  std::condition_variable_any room_;  // for the threads: a word to claim a line
   std::condition_variable news_;      // for the run: a line was begun or counted
   std::unique_ptr<platform::FileSystem> config_files_;
   control::LineReader config_{64 * 1024};
@@ -146,10 +163,16 @@ class CountAhead {
   bool config_done_ = false;                  // no further directory line will be handed out
   int next_ordinal_ = 1;                      // the directory line to be read next
   int asked_ = 0;                             // the last directory line the run asked for
-  int started_ = 0;                           // threads started
+  int lines_ahead_ = kLinesAhead;             // how far ahead of the run a line is claimed
+  int idle_ = 0;                              // threads waiting for room
+  int woken_ = 0;                             // of those, woken and not yet running
+  std::size_t alive_ = 0;                     // threads started or to be, not yet done
   std::map<int, std::shared_ptr<Job>> jobs_;  // lines claimed and not yet taken or passed
   std::vector<std::unique_ptr<platform::FileSystem>> thread_files_;
-  std::vector<std::jthread> threads_;  // last: stopped and joined before the rest goes
+  std::stop_source stop_;  // for every thread
+  // The threads, last: stopped and joined before the rest goes. Slot i is filled by the
+  // thread of slot (i - 1) / 2 (slot 0 by the pool), and so is joined after it.
+  std::vector<std::jthread> threads_;
 };
 
 }  // namespace kelvo::run

@@ -279,9 +279,9 @@ TEST_F(CountAheadTest, AFailureInAThreadEndsOnlyItsCounts) {
   }
 }
 
-// A failure while the pool starts its threads stops and joins those begun, and leaves it
-// as a throw.
-TEST_F(CountAheadTest, AFailureWhileThePoolStartsJoinsTheThreadsBegun) {
+// A failure while the pool makes its threads' file systems leaves it as a throw, with no
+// thread left running.
+TEST_F(CountAheadTest, AFailureWhileThePoolStartsLeavesNoThreadRunning) {
   WriteBoard({Listing(3, 100), Listing(2, 50)});
   int made = 0;
   const CountAhead::FileSystemMaker fails_third =
@@ -316,12 +316,17 @@ TEST_F(CountAheadTest, AStampTellsAChangedOrReplacedFile) {
   EXPECT_FALSE(platform::FileStamp{}.Matches(platform::FileStamp{}));
 }
 
+// The threads start one another: a pool stopped at once is stopped with some of them
+// still starting others.
 TEST_F(CountAheadTest, StopsPromptlyWithListingsStillToCount) {
   std::vector<std::string> listings(30, Listing(20000, 9));
   WriteBoard(listings);
-  CountAhead pool(Files(), "BOARD.CFG", 3);
-  EXPECT_TRUE(TakeBegun(pool, 1));
-}  // joins here, with the threads mid-way
+  for (const int workers : {3, CountAhead::kMostWorkers}) {
+    CountAhead pool(Files(), "BOARD.CFG", workers);
+    EXPECT_TRUE(TakeBegun(pool, 1)) << workers;
+    CountAhead stopped_at_once(Files(), "BOARD.CFG", workers);
+  }  // joins here, with the threads mid-way
+}
 
 TEST_F(CountAheadTest, WithoutItsConfigurationThePoolCountsNothing) {
   WriteBoard({Listing(1, 1)});
@@ -329,11 +334,12 @@ TEST_F(CountAheadTest, WithoutItsConfigurationThePoolCountsNothing) {
   EXPECT_FALSE(no_config.Take(1, "L1.LST", StampNow("L1.LST"), 0, Bounded()));
 }
 
-TEST(CountAheadWorkersTest, NoThreadsBelowThreeCoresAndAFewAbove) {
+TEST(CountAheadWorkersTest, NoThreadsBelowThreeCoresAndOneLessThanTheCoresAbove) {
   EXPECT_EQ(CountAhead::WorkersFor(1), 0);
   EXPECT_EQ(CountAhead::WorkersFor(2), 0);
   EXPECT_EQ(CountAhead::WorkersFor(3), 2);
-  EXPECT_EQ(CountAhead::WorkersFor(15), 4);
+  EXPECT_EQ(CountAhead::WorkersFor(15), 14);
+  EXPECT_EQ(CountAhead::WorkersFor(64), CountAhead::kMostWorkers);
 }
 
 }  // namespace
