@@ -99,14 +99,14 @@ TEST_F(FileSystemCreateTest, TheNameKeepsTheEarlierFileUntilTheNewOneIsClosed) {
 
 TEST_F(FileSystemCreateTest, EveryFileReplacedIsClosedOnceTheFileSystemIsGone) {
   if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd";
-  // More than can wait for their last close at once, and each replaced while the close of
-  // the one before may still be pending.
-  for (int round = 0; round < 40; ++round) {
+  // More than can wait for their last close at once, each replaced while the close of the
+  // one before may still be pending, and the last few too few to wake a thread for.
+  for (int round = 0; round < 43; ++round) {
     ASSERT_EQ(WriteAll("HDR\\KLV001.001", "header " + std::to_string(round)), 0);
   }
   files_.reset();
   EXPECT_EQ(NamelessFilesHeld(dir_.Path("hdr")), std::vector<std::string>{});
-  EXPECT_EQ(dir_.Read("hdr/KLV001.001"), "header 39");
+  EXPECT_EQ(dir_.Read("hdr/KLV001.001"), "header 42");
   EXPECT_EQ(dir_.List("hdr"), std::vector<std::string>{"KLV001.001"});
 }
 
