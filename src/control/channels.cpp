@@ -308,11 +308,22 @@ StepOutcome Channels::CopyLines(int from, int to) {
   Slot* in = OpenSlot(from);
   Slot* out = OpenSlot(to);
   while (true) {
-    // Nearly every line lies whole in the read buffer: copied from there in one step.
+    // Nearly every line lies whole in the read buffer: all such lines are copied from
+    // there in one step, whose retry begins with the line whose write failed.
     std::string_view line;
     if (in && out && out->writer.attached() && in->reader.TakeBufferedLine(&line)) {
-      const StepOutcome wrote = KeepWriteError(
-          *out, Step({"writing", out->name}, [&] { return out->writer.WriteLine(line); }));
+      bool pending = true;
+      const StepOutcome wrote =
+          KeepWriteError(*out, Step({"writing", out->name}, [&]() -> platform::ErrorNumber {
+            while (pending || in->reader.TakeBufferedLine(&line)) {
+              pending = true;
+              if (const platform::ErrorNumber error = out->writer.WriteLine(line)) {
+                return error;
+              }
+              pending = false;
+            }
+            return platform::kNoError;
+          }));
       if (wrote.error != platform::kNoError || wrote.ends_run()) return wrote;
       continue;
     }

@@ -383,6 +383,21 @@ TEST_F(RunTest, AFailedBackupWriteIsReportedAndTheListingStillCountedInFull) {
   EXPECT_NE(board_.Read("MENU.TXT").find("      3    @X07            300"), std::string::npos);
 }
 
+TEST_F(RunTest, ABackupCopiedLineByLineWaitsOutALockedWriteAndLosesNoLine) {
+  // LF line ends, so that the lines are copied; about 320 KB, so that the backup is
+  // written out several times, its second write found locked twice.
+  const std::string listing = Listing(8000, 7);
+  std::string lf_listing;
+  for (const char c : listing) {
+    if (c != '\r') lf_listing += c;
+  }
+  board_.Write("DIR1.LST", lf_listing);
+  files_.Fail(Op::kWrite, "DIR1.LST.BAK", 70, 2, /*skip=*/1);
+  Run({"BOARD.CFG", "/M", "/B"});
+  EXPECT_EQ(pause_.waits, (std::vector<int>{4, 4}));
+  EXPECT_TRUE(board_.Read("DIR1.LST.BAK") == listing) << board_.Read("DIR1.LST.BAK").size();
+}
+
 TEST_F(RunTest, AListingThatCannotBeReadAgainForItsBackupKeepsTheEarlierBackupAndItsCount) {
   // A last line without its line end: copied line by line, from a second reading.
   board_.Write("DIR1.LST", Listing(3, 100) + "no line end");
