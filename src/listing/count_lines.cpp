@@ -7,9 +7,11 @@
 #include "listing/count_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "listing/file_line.h"
@@ -30,7 +32,12 @@ constexpr std::size_t kChunkBytes = 8 * 1024;
 
 // The start after the line end at `line_end`: one byte on, or two after a CR LF pair.
 inline std::size_t NextStart(const char* data, std::size_t line_end) {
-  return line_end + 1 + ((data[line_end] == text::kCr) & (data[line_end + 1] == text::kLf));
+  // The two bytes looked at together, against a CR LF pair in the same order of bytes.
+  constexpr char kPair[2] = {text::kCr, text::kLf};
+  std::uint16_t pair = 0, two = 0;
+  std::memcpy(&pair, kPair, 2);
+  std::memcpy(&two, data + line_end, 2);
+  return line_end + 1 + (two == pair);
 }
 
 // Hands the lines of a chunk whose line ends are `map` (`words` words from data[base] on),
@@ -136,10 +143,24 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
 // file line, so that its field may be plain), and whether the chunk's last line is none.
 struct LineList {
   static constexpr std::size_t kMost = kChunkBytes / 2 + 2;  // lines of one byte and an end
+  static constexpr std::uint32_t kPlainCandidate = std::uint32_t{1} << 31;
   std::uint32_t starts[kMost], lengths[kMost];
   std::size_t count = 0;
   bool last_none = false;
 };
+
+// What a line's first byte says for the list: bit 0 set for a line that may be a file line,
+// LineList::kPlainCandidate for one that starts as a file line.
+constexpr std::uint32_t kListed = 1;
+constexpr std::array<std::uint32_t, 256> kListKinds = [] {
+  std::array<std::uint32_t, 256> kinds{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const file_line_detail::StartKind start = file_line_detail::kStartKinds[c];
+    kinds[c] = (start != file_line_detail::kNoFileLine ? kListed : 0) |
+               (start == file_line_detail::kFileLineStart ? LineList::kPlainCandidate : 0);
+  }
+  return kinds;
+}();
 
 // Lists the lines of a chunk (`words` words of line ends from data[base] on, the first
 // `first_ends`) in `list`, from `at`, the start of its first line, which lies in it;
@@ -149,21 +170,22 @@ struct LineList {
                                         std::uint64_t first_ends, std::size_t words,
                                         std::size_t base, std::size_t at, LineList& list) {
   std::size_t listed = 0;
-  bool last_none = false;
+  std::uint32_t last_listed = 1;
   std::uint64_t ends = first_ends;
   for (std::size_t w = 0;;) {
     for (; ends != 0; ends &= ends - 1) {
-      const std::size_t line_end = base + static_cast<std::size_t>(std::countr_zero(ends));
+      const std::size_t line_end =
+          base + static_cast<unsigned>(std::countr_zero(ends));  // unsigned: no sign extension
       const std::size_t length = line_end - at;
-      const file_line_detail::StartKind start =
-          file_line_detail::kStartKinds[static_cast<unsigned char>(data[at])];
-      const bool plain_candidate =
-          (start == file_line_detail::kFileLineStart) & (length >= kFileLineHead);
+      const std::uint32_t kind = kListKinds[static_cast<unsigned char>(data[at])];
+      // All ones for a line of kFileLineHead bytes or more (lengths stay below 2^32).
+      const auto long_enough =
+          static_cast<std::uint32_t>((std::uint64_t{kFileLineHead - 1} - length) >> 32);
       list.starts[listed] = static_cast<std::uint32_t>(at);
       list.lengths[listed] =
-          static_cast<std::uint32_t>(length) | (static_cast<std::uint32_t>(plain_candidate) << 31);
-      last_none = start == file_line_detail::kNoFileLine;
-      listed += !last_none;
+          static_cast<std::uint32_t>(length) | (kind & long_enough & LineList::kPlainCandidate);
+      last_listed = kind & kListed;
+      listed += last_listed;
       at = NextStart(data, line_end);
     }
     if (++w >= words) break;
@@ -171,7 +193,7 @@ struct LineList {
     base += kBytesPerWord;
   }
   list.count = listed;
-  list.last_none = last_none;
+  list.last_none = last_listed == 0;
   return at;
 }
 
