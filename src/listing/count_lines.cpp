@@ -40,6 +40,21 @@ inline std::size_t NextStart(const char* data, std::size_t line_end) {
   return line_end + 1 + (two == pair);
 }
 
+// Whether a block whose line ends are `ends`, after a block whose line ends are `before`,
+// has a line end one or two bytes after the end before it (or at `first_start`, the bit of
+// a walk's first line start): the blocks that may hold an empty line.
+inline bool MayHoldEmptyLine(std::uint64_t ends, std::uint64_t before, std::uint64_t first_start) {
+#if defined(__SIZEOF_INT128__)
+  // The block after the one before, shifted by one and by two bits as one number (shld).
+  const unsigned __int128 both = (static_cast<unsigned __int128>(ends) << 64) | before;
+  const auto one = static_cast<std::uint64_t>(both >> 63),
+             two = static_cast<std::uint64_t>(both >> 62);
+  return (ends & (one | two | first_start)) != 0;
+#else
+  return (ends & ((ends << 1) | (ends << 2) | (before >> 62) | (before >> 63) | first_start)) != 0;
+#endif
+}
+
 // Hands the lines of a chunk whose line ends are `map` (`words` words from data[base] on),
 // none of them empty, to lines.Line one by one; false, with `at` at its start, when a line
 // is refused.
@@ -85,11 +100,12 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
       // The blocks from w on in which no line end follows the end before it by one or two
       // bytes, and so no line is empty: handed to lines.TakeChunk together.
       std::size_t run_end = w;
-      for (std::uint64_t before = prev_ends; run_end < words; before = map[run_end++]) {
-        const std::uint64_t ends = map[run_end];
-        const std::uint64_t carry = (before >> 62) | (before >> 63);
-        if ((ends & ((ends << 1) | (ends << 2) | carry | first_start)) != 0) break;
-        first_start = 0;
+      if (run_end < words && MayHoldEmptyLine(map[run_end], prev_ends, first_start)) {
+        // The first block: not a run.
+      } else if (run_end < words) {
+        for (++run_end; run_end < words; ++run_end) {
+          if (MayHoldEmptyLine(map[run_end], map[run_end - 1], 0)) break;
+        }
       }
       if (run_end > w) {
         if (!lines.TakeChunk(data, map + w, run_end - w, base, at)) return at;
