@@ -311,6 +311,9 @@ struct WholeBand {
 };
 
 WholeBand WholeBandOf(const SteadyCounts& steady) {
+  // No files steady, as after nearly every show where the text runs on: nothing is steady
+  // whatever the bytes.
+  if (!(steady.files_min <= steady.files_max)) return WholeBand{};
   ListingCount count;
   count.SetSteady(steady);
   WholeBand band;
@@ -393,6 +396,11 @@ class WholeLines {
   /// The lines of a chunk, none of them empty, as Line would take them (TakeChunkInRuns).
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t chunk,
                  std::size_t& at) {
+    // Where no files are steady every file line is shown, as where the text runs on: a run
+    // would only be counted twice.
+    if (band_.files_top < band_.files_bottom) {
+      return TakeChunkLineByLine(*this, data, map, words, chunk, at);
+    }
     return TakeChunkInRuns<ReadField>(*this, data, map, words, chunk, at);
   }
 
@@ -495,6 +503,9 @@ struct ExactLines {
   ListingCount count;
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
                  std::size_t& at) {
+    if (count.steady_files_top < count.steady_files_bottom) {  // as WholeLines::TakeChunk
+      return TakeChunkLineByLine(*this, data, map, words, base, at);
+    }
     return TakeChunkInRuns<ReadFieldOfLine>(*this, data, map, words, base, at);
   }
   // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles.
