@@ -232,8 +232,8 @@ bool CountAhead::ReplacedBefore(const std::string& name) const {
 }
 
 void CountAhead::WakeOne() {
-  if (idle_ <= woken_) return;
-  ++woken_;
+  if (idle_ == 0 || waking_) return;
+  waking_ = true;
   room_.notify_one();
 }
 
@@ -244,9 +244,9 @@ std::shared_ptr<CountAhead::Job> CountAhead::NextJob(const std::stop_token& stop
       // Woken only by a word, from the run or from a thread that opened a big listing, so
       // that the threads do not all wake for each line the run goes on by.
       ++idle_;
-      room_.wait(lock, stop, [this] { return woken_ > 0; });
+      room_.wait(lock, stop, [this] { return waking_; });
       --idle_;
-      if (woken_ > 0) --woken_;
+      waking_ = false;
       continue;
     }
     std::string name;

@@ -128,8 +128,8 @@ class CountAhead {
   /// The directory lines a thread may still claim before it is too far ahead of the run.
   /// Called with the lock held.
   int Room() const { return asked_ + lines_ahead_ - next_ordinal_ + 1; }
-  /// Wakes one of the threads waiting for room that are not woken already. Called with the
-  /// lock held.
+  /// Wakes one of the threads waiting for room, unless one was woken and has not run yet:
+  /// one wake at a time. Called with the lock held.
   void WakeOne();
   /// Claims the next directory line for a thread, waiting while it is too far ahead of the
   /// run; nothing when there is none or `stop` is set.
@@ -165,7 +165,7 @@ class CountAhead {
   int asked_ = 0;                             // the last directory line the run asked for
   int lines_ahead_ = kLinesAhead;             // how far ahead of the run a line is claimed
   int idle_ = 0;                              // threads waiting for room
-  int woken_ = 0;                             // of those, woken and not yet running
+  bool waking_ = false;                       // one of those was woken and has not run yet
   std::size_t alive_ = 0;                     // threads started or to be, not yet done
   std::map<int, std::shared_ptr<Job>> jobs_;  // lines claimed and not yet taken or passed
   std::vector<std::unique_ptr<platform::FileSystem>> thread_files_;
