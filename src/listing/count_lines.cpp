@@ -498,7 +498,9 @@ class WholeLines {
   bool searching_, noted_;
 };
 
-// ListingCount::operator() line by line, for bytes that are no whole number.
+// ListingCount::operator() line by line, for bytes that are no whole number; `ReadField`
+// reads the size fields of a run's plain file lines.
+template <FieldReader ReadField>
 struct ExactLines {
   ListingCount count;
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
@@ -506,7 +508,7 @@ struct ExactLines {
     if (count.steady_files_top < count.steady_files_bottom) {  // as WholeLines::TakeChunk
       return TakeChunkLineByLine(*this, data, map, words, base, at);
     }
-    return TakeChunkInRuns<ReadFieldOfLine>(*this, data, map, words, base, at);
+    return TakeChunkInRuns<ReadField>(*this, data, map, words, base, at);
   }
   // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles.
   bool TakeRun(std::uint64_t files, double bytes) {
@@ -541,19 +543,39 @@ struct ExactLines {
   }
 };
 
-// The lines of a buffer one by one, for bytes that are no whole number: kept apart from
-// the loop on whole numbers (noinline), so that it does not crowd that loop's registers.
-template <text::Classifier Classify>
-[[gnu::noinline]] std::size_t TakeExactly(text::LineEndMapper map_line_ends, ListingCount& count,
-                                          const char* data, std::size_t at, std::size_t end) {
-  ExactLines lines{count};
+// The lines of a buffer for bytes that are no whole number.
+template <text::Classifier Classify, FieldReader ReadField>
+inline std::size_t TakeExactlyWith(text::LineEndMapper map_line_ends, ListingCount& count,
+                                   const char* data, std::size_t at, std::size_t end) {
+  ExactLines<ReadField> lines{count};
   const std::size_t stop = WalkLines<Classify>(map_line_ends, data, at, end, lines);
   count = lines.count;
   return stop;
 }
 
-// `Classify` for the loop on whole numbers, `ExactClassify` for TakeExactly.
-template <text::Classifier Classify, text::Classifier ExactClassify = Classify,
+// TakeExactlyWith of each instruction set, kept apart from the loop on whole numbers
+// (noinline), so that it does not crowd that loop's registers.
+using ExactTake = std::size_t (*)(text::LineEndMapper, ListingCount&, const char*, std::size_t,
+                                  std::size_t);
+
+template <text::Classifier Classify>
+[[gnu::noinline]] std::size_t TakeExactly(text::LineEndMapper map_line_ends, ListingCount& count,
+                                          const char* data, std::size_t at, std::size_t end) {
+  return TakeExactlyWith<Classify, ReadFieldOfLine>(map_line_ends, count, data, at, end);
+}
+
+#if defined(KELVO_LINE_MASKS_X86)
+[[gnu::noinline]] KELVO_AVX2_CODE std::size_t TakeExactlyAvx2(text::LineEndMapper map_line_ends,
+                                                              ListingCount& count, const char* data,
+                                                              std::size_t at, std::size_t end) {
+  return TakeExactlyWith<text::ClassifyAvx2, size_field_detail::ReadPlainSizeFieldOfLine>(
+      map_line_ends, count, data, at, end);
+}
+#endif
+
+// `Classify` and `ReadField` for the loop on whole numbers, `Exact` for bytes that are no
+// whole number.
+template <text::Classifier Classify, ExactTake Exact = TakeExactly<Classify>,
           FieldReader ReadField = ReadFieldOfLine>
 inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
                                const char* data, std::size_t at, std::size_t end) {
@@ -566,7 +588,7 @@ inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& 
     if (!seldom.refused) return at;
   }
   // The line refused and the rest of the buffer.
-  return TakeExactly<ExactClassify>(map_line_ends, count, data, at, end);
+  return Exact(map_line_ends, count, data, at, end);
 }
 
 using TakeFunction = std::size_t (*)(ListingCount&, const char*, std::size_t, std::size_t);
@@ -585,7 +607,7 @@ std::size_t TakeSse2(ListingCount& count, const char* data, std::size_t at, std:
 KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std::size_t at,
                                      std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
-  return TakeLinesOf<text::ClassifyAvx2, text::ClassifySse2,
+  return TakeLinesOf<text::ClassifyAvx2, TakeExactlyAvx2,
                      size_field_detail::ReadPlainSizeFieldOfLine>(map, count, data, at, end);
 }
 #endif
