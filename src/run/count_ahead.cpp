@@ -157,7 +157,8 @@ CountAhead::CountAhead(const FileSystemMaker& make_files, const std::string& con
   // another, counted, waits for the run.
   lines_ahead_ = std::max(kLinesAhead, 2 * static_cast<int>(thread_files_.size()));
   alive_ = thread_files_.size();
-  // Nothing throws from here on: the slots are all there before a thread fills one.
+  // The slots are all there before a thread fills one, and no thread runs before the
+  // last step that can throw.
   threads_.resize(thread_files_.size());
   if (!threads_.empty()) Start(0);
 }
