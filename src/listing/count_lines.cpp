@@ -341,9 +341,11 @@ struct Seldom {
 [[gnu::noinline]] WholeBand ShowChangedWhole(Seldom& seldom, bool noted, std::uint64_t files_before,
                                              std::int64_t bytes_before, std::uint64_t files,
                                              std::int64_t bytes) {
-  seldom.steady = ListingCount::ShowChanged(*seldom.sink, noted, static_cast<double>(files_before),
-                                            static_cast<double>(bytes_before),
-                                            static_cast<double>(files), static_cast<double>(bytes));
+  // As ListingCount::ShowChanged, here where nearly every file line may be shown (the text
+  // runs on), without a further call.
+  if (noted)
+    seldom.sink->Show(static_cast<double>(files_before), static_cast<double>(bytes_before));
+  seldom.steady = seldom.sink->Show(static_cast<double>(files), static_cast<double>(bytes));
   seldom.steady_changed = true;
   return WholeBandOf(seldom.steady);
 }
