@@ -1,8 +1,9 @@
-// The counting loop: one pass over each buffer of a listing. Each 64-byte block's CR, LF
-// and Ctrl-Z bytes become bit masks; from them come the block's line ends (the LF of a
-// CR LF pair dropped) and line starts, and so its empty lines, which are counted by
-// popcount without being visited. The other lines are visited end by end (tzcnt, blsr)
-// with the counts in registers, the bytes as a whole number while they are one.
+// The counting loop. The line ends of each 8 KiB of a buffer are mapped first, a bit a byte
+// (the LF of a CR LF pair dropped). A 64-byte block that may hold an empty line takes the
+// starts of its lines from its CR and LF masks, and its empty lines are counted by popcount
+// without being visited; the blocks between such blocks are taken as one run, whose lines
+// are listed first and whose plain file lines' sizes are then added up without a show. The
+// counts stay in registers, the bytes as a whole number while they are one.
 
 #include "listing/count_lines.h"
 
@@ -74,8 +75,8 @@ inline bool TakeChunkLineByLine(Lines& lines, const char* data, const std::uint6
 // Hands the lines of data[at, end) that end before `end` and before any Ctrl-Z to
 // `lines`: each run of empty lines as lines.Empties(count), each other line as
 // lines.Line(first byte, length), which may refuse it (false): the walk then stops at its
-// start; a chunk without empty lines goes to lines.TakeChunk whole. Returns where the
-// first line not handed over begins.
+// start; each run of blocks without empty lines goes to lines.TakeChunk whole. Returns
+// where the first line not handed over begins.
 //
 // The line ends of a chunk are mapped first (text::MapLineEnds), then visited end by end.
 // An empty line ends one or two bytes after the end before it, so a block of 64 bytes
@@ -100,9 +101,7 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
       // The blocks from w on in which no line end follows the end before it by one or two
       // bytes, and so no line is empty: handed to lines.TakeChunk together.
       std::size_t run_end = w;
-      if (run_end < words && MayHoldEmptyLine(map[run_end], prev_ends, first_start)) {
-        // The first block: not a run.
-      } else if (run_end < words) {
+      if (!MayHoldEmptyLine(map[w], prev_ends, first_start)) {
         for (++run_end; run_end < words; ++run_end) {
           if (MayHoldEmptyLine(map[run_end], map[run_end - 1], 0)) break;
         }
@@ -221,9 +220,9 @@ inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
   return ReadPlainSizeField(std::string_view(line + 12, 9), size);
 }
 
-// Hands the lines of a chunk whose line ends are `map` (`words` words from data[chunk] on),
-// none of them empty, to `lines` as lines.Line would take them one by one; false, with
-// `at` at its start, when a line is refused.
+// Hands the lines of a run of blocks whose line ends are `map` (`words` words from
+// data[chunk] on), none of them empty, to `lines` as lines.Line would take them one by one; false,
+// with `at` at its start, when a line is refused.
 //
 // In two passes: the first lists the lines that may be file lines (the others only leave
 // the counts searching); the second adds up the sizes of the plain file lines among them,
@@ -234,7 +233,7 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
                             std::size_t words, std::size_t chunk, std::size_t& at) {
   // Offsets past it do not fit the list of lines.
   constexpr std::size_t kFarOffset = std::size_t{1} << 31;
-  constexpr std::uint32_t kLengthBits = ~std::uint32_t{0} >> 1;
+  constexpr std::uint32_t kLengthBits = ~LineList::kPlainCandidate;
   if (chunk + words * kBytesPerWord >= kFarOffset) {
     return TakeChunkLineByLine(lines, data, map, words, chunk, at);
   }
@@ -256,7 +255,7 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
     const std::size_t run = i;
     auto files = lines.files();
     auto bytes = lines.bytes();
-    for (; i < list.count && (list.lengths[i] >> 31) != 0; ++i) {
+    for (; i < list.count && (list.lengths[i] & LineList::kPlainCandidate) != 0; ++i) {
       std::uint64_t size = 0;
       if (!ReadField(data + list.starts[i], &size)) [[unlikely]] {
         break;
@@ -380,7 +379,7 @@ class WholeLines {
     if (static_cast<std::uint64_t>(bytes_ + kWholeLimit) > 2 * kWholeLimit) return Refuse();
     std::uint64_t plain = 0;
     if (length >= kFileLineHead && start == file_line_detail::kFileLineStart &&
-        ReadPlainSizeField(std::string_view(head + 12, 9), &plain)) [[likely]] {
+        ReadField(head, &plain)) [[likely]] {
       // The field ends with a digit, in column 21: a file line.
       AddFile(static_cast<std::int64_t>(plain));
       return true;
@@ -395,7 +394,8 @@ class WholeLines {
     return true;
   }
 
-  /// The lines of a chunk, none of them empty, as Line would take them (TakeChunkInRuns).
+  /// The lines of a run of blocks, none of them empty, as Line would take them
+  /// (TakeChunkInRuns).
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t chunk,
                  std::size_t& at) {
     // Where no files are steady every file line is shown, as where the text runs on: a run
