@@ -41,19 +41,16 @@ inline std::size_t NextStart(const char* data, std::size_t line_end) {
   return line_end + 1 + (two == pair);
 }
 
-// Whether a block whose line ends are `ends`, after a block whose line ends are `before`,
-// has a line end one or two bytes after the end before it (or at `first_start`, the bit of
-// a walk's first line start): the blocks that may hold an empty line.
-inline bool MayHoldEmptyLine(std::uint64_t ends, std::uint64_t before, std::uint64_t first_start) {
-#if defined(__SIZEOF_INT128__)
-  // The block after the one before, shifted by one and by two bits as one number (shld).
-  const unsigned __int128 both = (static_cast<unsigned __int128>(ends) << 64) | before;
-  const auto one = static_cast<std::uint64_t>(both >> 63),
-             two = static_cast<std::uint64_t>(both >> 62);
-  return (ends & (one | two | first_start)) != 0;
-#else
-  return (ends & ((ends << 1) | (ends << 2) | (before >> 62) | (before >> 63) | first_start)) != 0;
-#endif
+// The first word from `from` on (below `words`) that `near` marks, or `words`.
+inline std::size_t NextNearWord(const std::uint64_t* near, std::size_t from, std::size_t words) {
+  std::size_t i = from / 64;
+  if (from >= words) return words;
+  std::uint64_t marks = near[i] & ~BitsBelow(from % 64);
+  while (marks == 0) {
+    if (++i * 64 >= words) return words;
+    marks = near[i];
+  }
+  return std::min(words, i * 64 + static_cast<std::size_t>(std::countr_zero(marks)));
 }
 
 // Hands the lines of a chunk whose line ends are `map` (`words` words from data[base] on),
@@ -82,11 +79,15 @@ inline bool TakeChunkLineByLine(Lines& lines, const char* data, const std::uint6
 // An empty line ends one or two bytes after the end before it, so a block of 64 bytes
 // without two such ends (the common one) has none; in one that has, the starts of its
 // lines come from its CR and LF masks, and its empty lines are counted by popcount.
-template <text::Classifier Classify, typename Lines>
+template <text::Classifier Classify, text::NearEndMarker MarkNearEnds, typename Lines>
 inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data, std::size_t at,
                              std::size_t end, Lines& lines) {
   const auto next_start = [data](std::size_t line_end) { return NextStart(data, line_end); };
-  std::uint64_t map[kChunkBytes / kBytesPerWord];
+  // The chunk's line ends after those of the block before it.
+  std::uint64_t words_before_and_map[1 + kChunkBytes / kBytesPerWord];
+  std::uint64_t* const map = words_before_and_map + 1;
+  // The words of the map that may hold an empty line, a bit each.
+  std::uint64_t near[kChunkBytes / kBytesPerWord / 64];
   std::size_t base = at / kBytesPerWord * kBytesPerWord;
   std::uint64_t prev_ends = 0;  // the line ends of the block before
   std::uint64_t first_start = std::uint64_t{1} << (at - base);
@@ -97,15 +98,14 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     const std::size_t words = text::LineMapWords(size);
     // The lines before `at` are not this walk's.
     if (first_start != 0) map[0] &= ~(first_start - 1);
+    // The blocks in which a line end follows the end before it by one or two bytes (or
+    // lies at the walk's first line start), the only ones that may hold an empty line.
+    map[-1] = prev_ends;
+    MarkNearEnds(map, words, near);
+    near[0] |= (map[0] & first_start) != 0;
     for (std::size_t w = 0; w < words; first_start = 0) {
-      // The blocks from w on in which no line end follows the end before it by one or two
-      // bytes, and so no line is empty: handed to lines.TakeChunk together.
-      std::size_t run_end = w;
-      if (!MayHoldEmptyLine(map[w], prev_ends, first_start)) {
-        for (++run_end; run_end < words; ++run_end) {
-          if (MayHoldEmptyLine(map[run_end], map[run_end - 1], 0)) break;
-        }
-      }
+      // The blocks from w on without an empty line: handed to lines.TakeChunk together.
+      const std::size_t run_end = NextNearWord(near, w, words);
       if (run_end > w) {
         if (!lines.TakeChunk(data, map + w, run_end - w, base, at)) return at;
         base += (run_end - w) * kBytesPerWord;
@@ -546,11 +546,11 @@ struct ExactLines {
 };
 
 // The lines of a buffer for bytes that are no whole number.
-template <text::Classifier Classify, FieldReader ReadField>
+template <text::Classifier Classify, text::NearEndMarker MarkNearEnds, FieldReader ReadField>
 inline std::size_t TakeExactlyWith(text::LineEndMapper map_line_ends, ListingCount& count,
                                    const char* data, std::size_t at, std::size_t end) {
   ExactLines<ReadField> lines{count};
-  const std::size_t stop = WalkLines<Classify>(map_line_ends, data, at, end, lines);
+  const std::size_t stop = WalkLines<Classify, MarkNearEnds>(map_line_ends, data, at, end, lines);
   count = lines.count;
   return stop;
 }
@@ -563,29 +563,32 @@ using ExactTake = std::size_t (*)(text::LineEndMapper, ListingCount&, const char
 template <text::Classifier Classify>
 [[gnu::noinline]] std::size_t TakeExactly(text::LineEndMapper map_line_ends, ListingCount& count,
                                           const char* data, std::size_t at, std::size_t end) {
-  return TakeExactlyWith<Classify, ReadFieldOfLine>(map_line_ends, count, data, at, end);
+  return TakeExactlyWith<Classify, text::MarkNearEndsPlain, ReadFieldOfLine>(map_line_ends, count,
+                                                                             data, at, end);
 }
 
 #if defined(KELVO_LINE_MASKS_X86)
 [[gnu::noinline]] KELVO_AVX2_CODE std::size_t TakeExactlyAvx2(text::LineEndMapper map_line_ends,
                                                               ListingCount& count, const char* data,
                                                               std::size_t at, std::size_t end) {
-  return TakeExactlyWith<text::ClassifyAvx2, size_field_detail::ReadPlainSizeFieldOfLine>(
-      map_line_ends, count, data, at, end);
+  return TakeExactlyWith<text::ClassifyAvx2, text::MarkNearEndsAvx2,
+                         size_field_detail::ReadPlainSizeFieldOfLine>(map_line_ends, count, data,
+                                                                      at, end);
 }
 #endif
 
 // `Classify` and `ReadField` for the loop on whole numbers, `Exact` for bytes that are no
 // whole number.
 template <text::Classifier Classify, ExactTake Exact = TakeExactly<Classify>,
-          FieldReader ReadField = ReadFieldOfLine>
+          FieldReader ReadField = ReadFieldOfLine,
+          text::NearEndMarker MarkNearEnds = text::MarkNearEndsPlain>
 inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
                                const char* data, std::size_t at, std::size_t end) {
   if (at >= end) return at;
   if (IsWhole(count.bytes)) {
     Seldom seldom{count.sink, count.steady};
     WholeLines<ReadField> lines(count, seldom);
-    at = WalkLines<Classify>(map_line_ends, data, at, end, lines);
+    at = WalkLines<Classify, MarkNearEnds>(map_line_ends, data, at, end, lines);
     lines.Store(count);
     if (!seldom.refused) return at;
   }
@@ -610,7 +613,8 @@ KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std:
                                      std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
   return TakeLinesOf<text::ClassifyAvx2, TakeExactlyAvx2,
-                     size_field_detail::ReadPlainSizeFieldOfLine>(map, count, data, at, end);
+                     size_field_detail::ReadPlainSizeFieldOfLine, text::MarkNearEndsAvx2>(
+      map, count, data, at, end);
 }
 #endif
 

@@ -37,6 +37,25 @@ inline BlockBytes ClassifyPlain(const char* block) {
   return bytes;
 }
 
+/// A marker of the words of a line map that may hold an empty line.
+using NearEndMarker = void (*)(const std::uint64_t* map, std::size_t words, std::uint64_t* near);
+
+/// Whether a word of line ends `ends`, after the word `before`, has a line end one or two
+/// bytes after the end before it.
+constexpr bool HasNearEnds(std::uint64_t ends, std::uint64_t before) {
+  return (ends & ((ends << 1) | (ends << 2) | (before >> 63) | (before >> 62))) != 0;
+}
+
+/// Sets bit w % 64 of near[w / 64] for each of the `words` words w of `map` that has a line
+/// end one or two bytes after the end before it (map[-1] is the word before the first), and
+/// clears the others, up to the end of near's last word.
+inline void MarkNearEndsPlain(const std::uint64_t* map, std::size_t words, std::uint64_t* near) {
+  for (std::size_t i = 0; i < (words + 63) / 64; ++i) near[i] = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    near[w / 64] |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+  }
+}
+
 #if defined(KELVO_LINE_MASKS_X86)
 
 /// Sixteen bytes at a time; the Ctrl-Z test is one look a block, as Ctrl-Z is rare.
@@ -84,6 +103,28 @@ __attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block
       _mm256_or_si256(_mm256_cmpeq_epi8(low, eof), _mm256_cmpeq_epi8(high, eof));
   if (!_mm256_testz_si256(any_eof, any_eof)) bytes.eof = mask(low, eof) | mask(high, eof) << 32;
   return bytes;
+}
+
+/// MarkNearEndsPlain four words at a time. Only for code compiled for AVX2.
+__attribute__((target("avx2"))) inline void MarkNearEndsAvx2(const std::uint64_t* map,
+                                                             std::size_t words,
+                                                             std::uint64_t* near) {
+  for (std::size_t i = 0; i < (words + 63) / 64; ++i) near[i] = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t w = 0;
+  for (; w + 4 <= words; w += 4) {
+    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w - 1));
+    const __m256i near_bits = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi64(ends, 1), _mm256_slli_epi64(ends, 2)),
+        _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_srli_epi64(before, 62)));
+    const __m256i none = _mm256_cmpeq_epi64(_mm256_and_si256(ends, near_bits), zero);
+    const auto marks = static_cast<unsigned>(~_mm256_movemask_pd(_mm256_castsi256_pd(none))) & 15u;
+    near[w / 64] |= std::uint64_t{marks} << (w % 64);
+  }
+  for (; w < words; ++w) {
+    near[w / 64] |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+  }
 }
 
 /// The attributes of a function that inlines ClassifyAvx2, with the bit instructions of
