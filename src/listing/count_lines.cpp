@@ -79,7 +79,7 @@ inline bool TakeChunkLineByLine(Lines& lines, const char* data, const std::uint6
 // An empty line ends one or two bytes after the end before it, so a block of 64 bytes
 // without two such ends (the common one) has none; in one that has, the starts of its
 // lines come from its CR and LF masks, and its empty lines are counted by popcount.
-template <text::Classifier Classify, text::NearEndMarker MarkNearEnds, typename Lines>
+template <typename Code, typename Lines>
 inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data, std::size_t at,
                              std::size_t end, Lines& lines) {
   const auto next_start = [data](std::size_t line_end) { return NextStart(data, line_end); };
@@ -101,7 +101,7 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
     // The blocks in which a line end follows the end before it by one or two bytes (or
     // lies at the walk's first line start), the only ones that may hold an empty line.
     map[-1] = prev_ends;
-    MarkNearEnds(map, words, near);
+    Code::kMarkNearEnds(map, words, near);
     near[0] |= (map[0] & first_start) != 0;
     for (std::size_t w = 0; w < words; first_start = 0) {
       // The blocks from w on without an empty line: handed to lines.TakeChunk together.
@@ -116,7 +116,7 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
       // A block that may hold empty lines: the starts of its lines come from its CR and LF
       // masks, and its empty lines are counted by popcount.
       const std::uint64_t ends = map[w];
-      const text::BlockBytes bytes = Classify(data + base);
+      const text::BlockBytes bytes = Code::kClassify(data + base);
       const std::uint64_t cr_before = base > 0 && data[base - 1] == text::kCr;
       const std::uint64_t paired = bytes.lf & ((bytes.cr << 1) | cr_before);
       // A line begins after each end, or a byte later after a CR LF pair; bit 0 or 1
@@ -181,9 +181,9 @@ constexpr std::array<std::uint32_t, 256> kListKinds = [] {
 // `first_ends`) in `list`, from `at`, the start of its first line, which lies in it;
 // returns where the line after the last one begins. Apart from the counting, so that
 // its few values stay in registers.
-[[gnu::noinline]] std::size_t ListLines(const char* data, const std::uint64_t* map,
-                                        std::uint64_t first_ends, std::size_t words,
-                                        std::size_t base, std::size_t at, LineList& list) {
+inline std::size_t ListLinesOf(const char* data, const std::uint64_t* map, std::uint64_t first_ends,
+                               std::size_t words, std::size_t base, std::size_t at,
+                               LineList& list) {
   std::size_t listed = 0;
   std::uint32_t last_listed = 1;
   std::uint64_t ends = first_ends;
@@ -212,6 +212,17 @@ constexpr std::array<std::uint32_t, 256> kListKinds = [] {
   return at;
 }
 
+// ListLinesOf of an instruction set, apart from the loop (noinline).
+using LineLister = std::size_t (*)(const char* data, const std::uint64_t* map,
+                                   std::uint64_t first_ends, std::size_t words, std::size_t base,
+                                   std::size_t at, LineList& list);
+
+[[gnu::noinline]] std::size_t ListLines(const char* data, const std::uint64_t* map,
+                                        std::uint64_t first_ends, std::size_t words,
+                                        std::size_t base, std::size_t at, LineList& list) {
+  return ListLinesOf(data, map, first_ends, words, base, at, list);
+}
+
 // Reads the size field of a line of at least kFileLineHead bytes: whether it is plain, and
 // its size when it is.
 using FieldReader = bool (*)(const char* line, std::uint64_t* size);
@@ -219,6 +230,43 @@ using FieldReader = bool (*)(const char* line, std::uint64_t* size);
 inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
   return ReadPlainSizeField(std::string_view(line + 12, 9), size);
 }
+
+// The routines of an instruction set that the counting loop is made of: the classifier of
+// a block's bytes, the marker of blocks that may hold an empty line, the lister of a run's
+// lines and the reader of a plain size field.
+struct PlainCode {
+  static constexpr text::Classifier kClassify = text::ClassifyPlain;
+  static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsPlain;
+  static constexpr LineLister kListLines = ListLines;
+  static constexpr FieldReader kReadField = ReadFieldOfLine;
+};
+
+#if defined(KELVO_LINE_MASKS_X86)
+struct Sse2Code : PlainCode {
+  static constexpr text::Classifier kClassify = text::ClassifySse2;
+};
+
+[[gnu::noinline]] KELVO_AVX2_CODE std::size_t ListLinesAvx2(const char* data,
+                                                            const std::uint64_t* map,
+                                                            std::uint64_t first_ends,
+                                                            std::size_t words, std::size_t base,
+                                                            std::size_t at, LineList& list) {
+  return ListLinesOf(data, map, first_ends, words, base, at, list);
+}
+
+struct Avx2Code {
+  static constexpr text::Classifier kClassify = text::ClassifyAvx2;
+  static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsAvx2;
+  static constexpr LineLister kListLines = ListLinesAvx2;
+  static constexpr FieldReader kReadField = size_field_detail::ReadPlainSizeFieldOfLine;
+};
+#endif
+
+#if defined(KELVO_LINE_MASKS_NEON)
+struct NeonCode : PlainCode {
+  static constexpr text::Classifier kClassify = text::ClassifyNeon;
+};
+#endif
 
 // Hands the lines of a run of blocks whose line ends are `map` (`words` words from
 // data[chunk] on), none of them empty, to `lines` as lines.Line would take them one by one; false,
@@ -228,7 +276,7 @@ inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
 // the counts searching); the second adds up the sizes of the plain file lines among them,
 // run by run, which lines.TakeRun takes where no show of the run would be made. A run it
 // does not take is handed over again line by line, as is every line that is not plain.
-template <FieldReader ReadField, typename Lines>
+template <typename Code, typename Lines>
 inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t* map,
                             std::size_t words, std::size_t chunk, std::size_t& at) {
   // Offsets past it do not fit the list of lines.
@@ -249,7 +297,7 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
     ends &= ends - 1;
   }
   LineList list;
-  at = ListLines(data, map + w, ends, words - w, chunk + w * kBytesPerWord, at, list);
+  at = Code::kListLines(data, map + w, ends, words - w, chunk + w * kBytesPerWord, at, list);
   std::size_t i = 0;
   while (i < list.count) {
     const std::size_t run = i;
@@ -257,7 +305,7 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
     auto bytes = lines.bytes();
     for (; i < list.count && (list.lengths[i] & LineList::kPlainCandidate) != 0; ++i) {
       std::uint64_t size = 0;
-      if (!ReadField(data + list.starts[i], &size)) [[unlikely]] {
+      if (!Code::kReadField(data + list.starts[i], &size)) [[unlikely]] {
         break;
       }
       bytes += static_cast<decltype(bytes)>(size);
@@ -351,9 +399,8 @@ struct Seldom {
 
 // The counts of a ListingCount while lines are counted, with the bytes a whole number:
 // the same steps as ListingCount::operator(), on integers (exact, as every partial sum of
-// whole sizes below 2^53 is exact as a double too). `ReadField` reads the size fields of
-// plain file lines.
-template <FieldReader ReadField>
+// whole sizes below 2^53 is exact as a double too), with the routines of `Code`.
+template <typename Code>
 class WholeLines {
  public:
   WholeLines(const ListingCount& count, Seldom& seldom)
@@ -379,7 +426,7 @@ class WholeLines {
     if (static_cast<std::uint64_t>(bytes_ + kWholeLimit) > 2 * kWholeLimit) return Refuse();
     std::uint64_t plain = 0;
     if (length >= kFileLineHead && start == file_line_detail::kFileLineStart &&
-        ReadField(head, &plain)) [[likely]] {
+        Code::kReadField(head, &plain)) [[likely]] {
       // The field ends with a digit, in column 21: a file line.
       AddFile(static_cast<std::int64_t>(plain));
       return true;
@@ -403,7 +450,7 @@ class WholeLines {
     if (band_.files_top < band_.files_bottom) {
       return TakeChunkLineByLine(*this, data, map, words, chunk, at);
     }
-    return TakeChunkInRuns<ReadField>(*this, data, map, words, chunk, at);
+    return TakeChunkInRuns<Code>(*this, data, map, words, chunk, at);
   }
 
   /// The counts after a run of plain file lines, taken when every show of the run would
@@ -500,9 +547,9 @@ class WholeLines {
   bool searching_, noted_;
 };
 
-// ListingCount::operator() line by line, for bytes that are no whole number; `ReadField`
-// reads the size fields of a run's plain file lines.
-template <FieldReader ReadField>
+// ListingCount::operator() line by line, for bytes that are no whole number, with the
+// routines of `Code` for a run's plain file lines.
+template <typename Code>
 struct ExactLines {
   ListingCount count;
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
@@ -510,7 +557,7 @@ struct ExactLines {
     if (count.steady_files_top < count.steady_files_bottom) {  // as WholeLines::TakeChunk
       return TakeChunkLineByLine(*this, data, map, words, base, at);
     }
-    return TakeChunkInRuns<ReadField>(*this, data, map, words, base, at);
+    return TakeChunkInRuns<Code>(*this, data, map, words, base, at);
   }
   // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles.
   bool TakeRun(std::uint64_t files, double bytes) {
@@ -546,11 +593,11 @@ struct ExactLines {
 };
 
 // The lines of a buffer for bytes that are no whole number.
-template <text::Classifier Classify, text::NearEndMarker MarkNearEnds, FieldReader ReadField>
+template <typename Code>
 inline std::size_t TakeExactlyWith(text::LineEndMapper map_line_ends, ListingCount& count,
                                    const char* data, std::size_t at, std::size_t end) {
-  ExactLines<ReadField> lines{count};
-  const std::size_t stop = WalkLines<Classify, MarkNearEnds>(map_line_ends, data, at, end, lines);
+  ExactLines<Code> lines{count};
+  const std::size_t stop = WalkLines<Code>(map_line_ends, data, at, end, lines);
   count = lines.count;
   return stop;
 }
@@ -560,35 +607,30 @@ inline std::size_t TakeExactlyWith(text::LineEndMapper map_line_ends, ListingCou
 using ExactTake = std::size_t (*)(text::LineEndMapper, ListingCount&, const char*, std::size_t,
                                   std::size_t);
 
-template <text::Classifier Classify>
+template <typename Code>
 [[gnu::noinline]] std::size_t TakeExactly(text::LineEndMapper map_line_ends, ListingCount& count,
                                           const char* data, std::size_t at, std::size_t end) {
-  return TakeExactlyWith<Classify, text::MarkNearEndsPlain, ReadFieldOfLine>(map_line_ends, count,
-                                                                             data, at, end);
+  return TakeExactlyWith<Code>(map_line_ends, count, data, at, end);
 }
 
 #if defined(KELVO_LINE_MASKS_X86)
 [[gnu::noinline]] KELVO_AVX2_CODE std::size_t TakeExactlyAvx2(text::LineEndMapper map_line_ends,
                                                               ListingCount& count, const char* data,
                                                               std::size_t at, std::size_t end) {
-  return TakeExactlyWith<text::ClassifyAvx2, text::MarkNearEndsAvx2,
-                         size_field_detail::ReadPlainSizeFieldOfLine>(map_line_ends, count, data,
-                                                                      at, end);
+  return TakeExactlyWith<Avx2Code>(map_line_ends, count, data, at, end);
 }
 #endif
 
-// `Classify` and `ReadField` for the loop on whole numbers, `Exact` for bytes that are no
+// The loop on whole numbers with the routines of `Code`, `Exact` for bytes that are no
 // whole number.
-template <text::Classifier Classify, ExactTake Exact = TakeExactly<Classify>,
-          FieldReader ReadField = ReadFieldOfLine,
-          text::NearEndMarker MarkNearEnds = text::MarkNearEndsPlain>
+template <typename Code, ExactTake Exact = TakeExactly<Code>>
 inline std::size_t TakeLinesOf(text::LineEndMapper map_line_ends, ListingCount& count,
                                const char* data, std::size_t at, std::size_t end) {
   if (at >= end) return at;
   if (IsWhole(count.bytes)) {
     Seldom seldom{count.sink, count.steady};
-    WholeLines<ReadField> lines(count, seldom);
-    at = WalkLines<Classify, MarkNearEnds>(map_line_ends, data, at, end, lines);
+    WholeLines<Code> lines(count, seldom);
+    at = WalkLines<Code>(map_line_ends, data, at, end, lines);
     lines.Store(count);
     if (!seldom.refused) return at;
   }
@@ -600,28 +642,26 @@ using TakeFunction = std::size_t (*)(ListingCount&, const char*, std::size_t, st
 
 std::size_t TakePlain(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("plain");
-  return TakeLinesOf<text::ClassifyPlain>(map, count, data, at, end);
+  return TakeLinesOf<PlainCode>(map, count, data, at, end);
 }
 
 #if defined(KELVO_LINE_MASKS_X86)
 std::size_t TakeSse2(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("sse2");
-  return TakeLinesOf<text::ClassifySse2>(map, count, data, at, end);
+  return TakeLinesOf<Sse2Code>(map, count, data, at, end);
 }
 
 KELVO_AVX2_CODE std::size_t TakeAvx2(ListingCount& count, const char* data, std::size_t at,
                                      std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("avx2");
-  return TakeLinesOf<text::ClassifyAvx2, TakeExactlyAvx2,
-                     size_field_detail::ReadPlainSizeFieldOfLine, text::MarkNearEndsAvx2>(
-      map, count, data, at, end);
+  return TakeLinesOf<Avx2Code, TakeExactlyAvx2>(map, count, data, at, end);
 }
 #endif
 
 #if defined(KELVO_LINE_MASKS_NEON)
 std::size_t TakeNeon(ListingCount& count, const char* data, std::size_t at, std::size_t end) {
   static const text::LineEndMapper map = text::LineEndMapperFor("neon");
-  return TakeLinesOf<text::ClassifyNeon>(map, count, data, at, end);
+  return TakeLinesOf<NeonCode>(map, count, data, at, end);
 }
 #endif
 
