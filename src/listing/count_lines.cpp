@@ -154,11 +154,14 @@ inline std::size_t WalkLines(text::LineEndMapper map_line_ends, const char* data
 }
 
 // The lines of a chunk that may be file lines, by their first byte: their starts and
-// lengths (the top bit set where the line is long enough for a size field and starts as a
-// file line, so that its field may be plain), and whether the chunk's last line is none.
+// lengths (the top bit set where the line starts as a file line), and whether the chunk's
+// last line is none.
 struct LineList {
   static constexpr std::size_t kMost = kChunkBytes / 2 + 2;  // lines of one byte and an end
   static constexpr std::uint32_t kPlainCandidate = std::uint32_t{1} << 31;
+  // A line that starts as a file line and is long enough for a size field, whose field
+  // may be plain, has a length of this or more with its top bit.
+  static constexpr std::uint32_t kLeastCandidate = kPlainCandidate + kFileLineHead;
   std::uint32_t starts[kMost], lengths[kMost];
   std::size_t count = 0;
   bool last_none = false;
@@ -188,20 +191,21 @@ inline std::size_t ListLinesOf(const char* data, const std::uint64_t* map, std::
   std::uint32_t last_listed = 1;
   std::uint64_t ends = first_ends;
   for (std::size_t w = 0;;) {
-    for (; ends != 0; ends &= ends - 1) {
-      const std::size_t line_end =
-          base + static_cast<unsigned>(std::countr_zero(ends));  // unsigned: no sign extension
-      const std::size_t length = line_end - at;
-      const std::uint32_t kind = kListKinds[static_cast<unsigned char>(data[at])];
-      // All ones for a line of kFileLineHead bytes or more (lengths stay below 2^32).
-      const auto long_enough =
-          static_cast<std::uint32_t>((std::uint64_t{kFileLineHead - 1} - length) >> 32);
-      list.starts[listed] = static_cast<std::uint32_t>(at);
-      list.lengths[listed] =
-          static_cast<std::uint32_t>(length) | (kind & long_enough & LineList::kPlainCandidate);
-      last_listed = kind & kListed;
-      listed += last_listed;
-      at = NextStart(data, line_end);
+    // Tested once before the word's first line, and then by the step to the next end.
+    if (ends != 0) {
+      do {
+        const std::size_t line_end =
+            base + static_cast<unsigned>(std::countr_zero(ends));  // unsigned: no sign extension
+        const std::size_t length = line_end - at;
+        const std::uint32_t kind = kListKinds[static_cast<unsigned char>(data[at])];
+        list.starts[listed] = static_cast<std::uint32_t>(at);
+        list.lengths[listed] =
+            static_cast<std::uint32_t>(length) | (kind & LineList::kPlainCandidate);
+        last_listed = kind & kListed;
+        listed += last_listed;
+        at = NextStart(data, line_end);
+        ends &= ends - 1;
+      } while (ends != 0);
     }
     if (++w >= words) break;
     ends = map[w];
@@ -303,7 +307,7 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
     const std::size_t run = i;
     auto files = lines.files();
     auto bytes = lines.bytes();
-    for (; i < list.count && (list.lengths[i] & LineList::kPlainCandidate) != 0; ++i) {
+    for (; i < list.count && list.lengths[i] >= LineList::kLeastCandidate; ++i) {
       std::uint64_t size = 0;
       if (!Code::kReadField(data + list.starts[i], &size)) [[unlikely]] {
         break;
