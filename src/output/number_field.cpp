@@ -14,8 +14,13 @@ namespace {
 // sums of sizes far beyond 2^64 are written digit for digit.
 std::string WholeDigits(double whole) {
   char buffer[400];
+  // Below 2^64 the number converts to an integer exactly, whose digits are written far
+  // sooner: the status row's counts are written for every buffer of a listing.
+  constexpr double kBeyondIntegers = 18446744073709551616.0;  // 2^64
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
+      whole < kBeyondIntegers
+          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(whole))
+          : std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
   return std::string(buffer, result.ptr);
 }
 

@@ -83,8 +83,10 @@ TEST(FormatNumberFieldTest, TooWideIsPercentAndTheWholeText) {
 }
 
 TEST(FormatNumberFieldTest, HugeValuesAreWrittenDigitForDigit) {
-  // Beyond 2^64 no integer type holds the value; every digit must still be exact.
+  // Beyond 2^64 no integer type holds the value; every digit must still be exact, on
+  // either side of it.
   ExpectFields({
+      {std::nextafter(std::ldexp(1.0, 64), 0.0), "###", "%18446744073709549568"},
       {std::ldexp(1.0, 64), "###", "%18446744073709551616"},
       {std::ldexp(1.0, 70), "###,###", "%1,180,591,620,717,411,303,424"},
   });
