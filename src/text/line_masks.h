@@ -50,9 +50,13 @@ constexpr bool HasNearEnds(std::uint64_t ends, std::uint64_t before) {
 /// end one or two bytes after the end before it (map[-1] is the word before the first), and
 /// clears the others, up to the end of near's last word.
 inline void MarkNearEndsPlain(const std::uint64_t* map, std::size_t words, std::uint64_t* near) {
-  for (std::size_t i = 0; i < (words + 63) / 64; ++i) near[i] = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    near[w / 64] |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+  for (std::size_t first = 0; first < words; first += 64) {
+    const std::size_t last = first + 64 < words ? first + 64 : words;
+    std::uint64_t marks = 0;
+    for (std::size_t w = first; w < last; ++w) {
+      marks |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+    }
+    near[first / 64] = marks;
   }
 }
 
@@ -105,25 +109,31 @@ __attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block
   return bytes;
 }
 
-/// MarkNearEndsPlain four words at a time. Only for code compiled for AVX2.
+/// MarkNearEndsPlain four words at a time, each 64 words' marks kept in a register until
+/// they are stored. Only for code compiled for AVX2.
 __attribute__((target("avx2"))) inline void MarkNearEndsAvx2(const std::uint64_t* map,
                                                              std::size_t words,
                                                              std::uint64_t* near) {
-  for (std::size_t i = 0; i < (words + 63) / 64; ++i) near[i] = 0;
   const __m256i zero = _mm256_setzero_si256();
-  std::size_t w = 0;
-  for (; w + 4 <= words; w += 4) {
-    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w));
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w - 1));
-    const __m256i near_bits = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi64(ends, 1), _mm256_slli_epi64(ends, 2)),
-        _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_srli_epi64(before, 62)));
-    const __m256i none = _mm256_cmpeq_epi64(_mm256_and_si256(ends, near_bits), zero);
-    const auto marks = static_cast<unsigned>(~_mm256_movemask_pd(_mm256_castsi256_pd(none))) & 15u;
-    near[w / 64] |= std::uint64_t{marks} << (w % 64);
-  }
-  for (; w < words; ++w) {
-    near[w / 64] |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+  for (std::size_t first = 0; first < words; first += 64) {
+    const std::size_t last = first + 64 < words ? first + 64 : words;
+    std::uint64_t marks = 0;
+    std::size_t w = first;
+    for (; w + 4 <= last; w += 4) {
+      const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w));
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w - 1));
+      const __m256i near_bits = _mm256_or_si256(
+          _mm256_or_si256(_mm256_slli_epi64(ends, 1), _mm256_slli_epi64(ends, 2)),
+          _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_srli_epi64(before, 62)));
+      const __m256i none = _mm256_cmpeq_epi64(_mm256_and_si256(ends, near_bits), zero);
+      const auto found =
+          static_cast<unsigned>(~_mm256_movemask_pd(_mm256_castsi256_pd(none))) & 15u;
+      marks |= std::uint64_t{found} << (w % 64);
+    }
+    for (; w < last; ++w) {
+      marks |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+    }
+    near[first / 64] = marks;
   }
 }
 
