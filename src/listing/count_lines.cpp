@@ -167,17 +167,23 @@ struct LineList {
   bool last_none = false;
 };
 
-// What a line's first byte says for the list: bit 0 set for a line that may be a file line,
-// LineList::kPlainCandidate for one that starts as a file line.
-constexpr std::uint32_t kListed = 1;
-constexpr std::array<std::uint32_t, 256> kListKinds = [] {
-  std::array<std::uint32_t, 256> kinds{};
+// What a line's first byte says for the list, in two tables so that each is used as it
+// is: 1 for a line that may be a file line (else 0), and LineList::kPlainCandidate for one
+// that starts as a file line (else 0).
+constexpr std::array<std::uint8_t, 256> kListed = [] {
+  std::array<std::uint8_t, 256> listed{};
   for (std::size_t c = 0; c < 256; ++c) {
-    const file_line_detail::StartKind start = file_line_detail::kStartKinds[c];
-    kinds[c] = (start != file_line_detail::kNoFileLine ? kListed : 0) |
-               (start == file_line_detail::kFileLineStart ? LineList::kPlainCandidate : 0);
+    listed[c] = file_line_detail::kStartKinds[c] != file_line_detail::kNoFileLine ? 1 : 0;
   }
-  return kinds;
+  return listed;
+}();
+constexpr std::array<std::uint32_t, 256> kCandidateBits = [] {
+  std::array<std::uint32_t, 256> bits{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    const bool start = file_line_detail::kStartKinds[c] == file_line_detail::kFileLineStart;
+    bits[c] = start ? LineList::kPlainCandidate : 0;
+  }
+  return bits;
 }();
 
 // Lists the lines of a chunk (`words` words of line ends from data[base] on, the first
@@ -197,11 +203,10 @@ inline std::size_t ListLinesOf(const char* data, const std::uint64_t* map, std::
         const std::size_t line_end =
             base + static_cast<unsigned>(std::countr_zero(ends));  // unsigned: no sign extension
         const std::size_t length = line_end - at;
-        const std::uint32_t kind = kListKinds[static_cast<unsigned char>(data[at])];
+        const auto first = static_cast<unsigned char>(data[at]);
         list.starts[listed] = static_cast<std::uint32_t>(at);
-        list.lengths[listed] =
-            static_cast<std::uint32_t>(length) | (kind & LineList::kPlainCandidate);
-        last_listed = kind & kListed;
+        list.lengths[listed] = static_cast<std::uint32_t>(length) | kCandidateBits[first];
+        last_listed = kListed[first];
         listed += last_listed;
         at = NextStart(data, line_end);
         ends &= ends - 1;
