@@ -310,7 +310,6 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
   std::size_t i = 0;
   while (i < list.count) {
     const std::size_t run = i;
-    auto files = lines.files();
     auto bytes = lines.bytes();
     for (; i < list.count && list.lengths[i] >= LineList::kLeastCandidate; ++i) {
       std::uint64_t size = 0;
@@ -318,9 +317,8 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
         break;
       }
       bytes += static_cast<decltype(bytes)>(size);
-      files += 1;
     }
-    if (i > run && !lines.TakeRun(files, bytes)) [[unlikely]] {
+    if (i > run && !lines.TakeRun(lines.files() + (i - run), bytes)) [[unlikely]] {
       for (std::size_t k = run; k < i; ++k) {
         if (!lines.Line(data + list.starts[k], list.lengths[k] & kLengthBits)) {
           at = list.starts[k];

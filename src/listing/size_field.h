@@ -79,10 +79,10 @@ __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldOfLine(const char*
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) >> 7;
   // Blanks, then one run of digits up to column 21.
   const bool plain = ((digits | blanks) == 0x1FF) & (digits + (digits & (0U - digits)) == 0x200);
-  const __m128i field = _mm_set_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0);
-  const __m128i digit_values = _mm_and_si128(values, _mm_and_si128(is_digit, field));
+  // The bytes before column 13 are multiplied by 0.
+  const __m128i digit_values = _mm_and_si128(values, is_digit);
   const __m128i pairs = _mm_maddubs_epi16(
-      digit_values, _mm_set_epi8(1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10));
+      digit_values, _mm_set_epi8(1, 10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
   const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
                                         _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
