@@ -318,7 +318,8 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
       }
       bytes += static_cast<decltype(bytes)>(size);
     }
-    if (i > run && !lines.TakeRun(lines.files() + (i - run), bytes)) [[unlikely]] {
+    if (i > run && !lines.TakeRun(lines.files() + (i - run), bytes, data, list, run, i))
+        [[unlikely]] {
       for (std::size_t k = run; k < i; ++k) {
         if (!lines.Line(data + list.starts[k], list.lengths[k] & kLengthBits)) {
           at = list.starts[k];
@@ -389,7 +390,32 @@ struct Seldom {
   SteadyCounts steady;
   bool steady_changed = false;
   bool refused = false;
+  // The last shows of a run that the sink only keeps (CountSink::KeptShows), in a ring.
+  static constexpr std::size_t kKeptMost = 32;
+  struct Kept {
+    std::uint64_t files;
+    std::int64_t bytes;
+  };
+  std::array<Kept, kKeptMost> kept{};
 };
+
+// Hands the last `needed` of the `count` shows kept in `seldom` to its sink, in order.
+[[gnu::noinline]] void HandOverKept(Seldom& seldom, std::size_t count, std::size_t needed) {
+  for (std::size_t i = count - std::min(count, needed); i < count; ++i) {
+    const Seldom::Kept& show = seldom.kept[i % Seldom::kKeptMost];
+    seldom.sink->Show(static_cast<double>(show.files), static_cast<double>(show.bytes));
+  }
+}
+
+// The band of shows that the sink of `seldom` only keeps, and how many of their last ones
+// it needs (0 where it keeps none, or needs more than the ring holds).
+[[gnu::noinline]] std::size_t KeptShowsOf(const Seldom& seldom, WholeBand* band) {
+  SteadyCounts kept = kNoSteadyCounts;
+  const std::size_t needed = seldom.sink->KeptShows(&kept);
+  if (needed == 0 || needed > Seldom::kKeptMost) return 0;
+  *band = WholeBandOf(kept);
+  return needed;
+}
 
 // Shows counts that are not steady, as ListingCount does; the band steady from then on.
 [[gnu::noinline]] WholeBand ShowChangedWhole(Seldom& seldom, bool noted, std::uint64_t files_before,
@@ -453,8 +479,8 @@ class WholeLines {
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t chunk,
                  std::size_t& at) {
     // Where no files are steady every file line is shown, as where the text runs on: a run
-    // would only be counted twice.
-    if (band_.files_top < band_.files_bottom) {
+    // would only be counted twice, unless the sink only keeps its shows.
+    if (band_.files_top < band_.files_bottom && kept_needed_ == 0) {
       return TakeChunkLineByLine(*this, data, map, words, chunk, at);
     }
     return TakeChunkInRuns<Code>(*this, data, map, words, chunk, at);
@@ -465,17 +491,40 @@ class WholeLines {
   /// over a run, which begins with bytes counted: so its first and last counts in the
   /// steady band say that each one between is. The bytes also stay far enough below the
   /// largest whole count that no line of the run would be refused.
-  bool TakeRun(std::uint64_t files, std::int64_t bytes) {
-    if (bytes_ > 0 && bytes_ <= kWholeLimit - kRunGrowth && files_ + 1 >= band_.files_bottom &&
-        bytes_ >= band_.bytes_min && files <= band_.files_top && bytes <= band_.bytes_max)
-        [[likely]] {
+  ///
+  /// Where no counts are steady but the sink only keeps the shows of a band, a run whose
+  /// shows all lie in it is taken too: the counts after each of its last lines that the
+  /// sink needs are kept, found back from the run's end (`list`'s lines first to end).
+  bool TakeRun(std::uint64_t files, std::int64_t bytes, const char* data, const LineList& list,
+               std::size_t first, std::size_t end) {
+    if (bytes_ <= 0 || bytes_ > kWholeLimit - kRunGrowth) return false;
+    if (files_ + 1 >= band_.files_bottom && bytes_ >= band_.bytes_min && files <= band_.files_top &&
+        bytes <= band_.bytes_max) [[likely]] {
       files_ = files;
       bytes_ = bytes;
       searching_ = false;
       noted_ = true;
       return true;
     }
-    return false;
+    if (kept_needed_ == 0 || files_ + 1 < kept_band_.files_bottom ||
+        bytes_ < kept_band_.bytes_min || files > kept_band_.files_top ||
+        bytes > kept_band_.bytes_max) {
+      return false;
+    }
+    const std::size_t lines = end - first, last = std::min(lines, kept_needed_);
+    std::int64_t after = bytes;  // the bytes after line k
+    for (std::size_t k = end; k-- > end - last;) {
+      const std::size_t show = kept_count_ + (k - first);
+      seldom_.kept[show % Seldom::kKeptMost] = {files - (end - 1 - k), after};
+      std::uint64_t size = 0;
+      Code::kReadField(data + list.starts[k], &size);
+      after -= static_cast<std::int64_t>(size);
+    }
+    kept_count_ += lines;
+    files_ = files;
+    bytes_ = bytes;
+    searching_ = false;
+    return true;
   }
   std::uint64_t files() const { return files_; }
   std::int64_t bytes() const { return bytes_; }
@@ -496,8 +545,9 @@ class WholeLines {
     for (; count > 0; --count) EmptyLine();
   }
 
-  /// Hands the counts back to `count`.
-  void Store(ListingCount& count) const {
+  /// Hands the counts back to `count`, and the shows kept to the sink.
+  void Store(ListingCount& count) {
+    if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
     count.files = files_;
     count.bytes = static_cast<double>(bytes_);
     count.searching = searching_;
@@ -540,8 +590,20 @@ class WholeLines {
   }
 
   void Changed(std::uint64_t files_before, std::int64_t bytes_before) {
+    if (kept_needed_ != 0) {
+      // A show that the sink would only keep: kept here, and only the last it needs are
+      // handed over. None is noted while no counts are steady.
+      if (files_ >= kept_band_.files_bottom && files_ <= kept_band_.files_top &&
+          bytes_ >= kept_band_.bytes_min && bytes_ <= kept_band_.bytes_max) {
+        seldom_.kept[kept_count_++ % Seldom::kKeptMost] = {files_, bytes_};
+        return;
+      }
+      if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
+      kept_count_ = 0;
+    }
     band_ = ShowChangedWhole(seldom_, noted_, files_before, bytes_before, files_, bytes_);
     noted_ = false;
+    kept_needed_ = band_.files_top < band_.files_bottom ? KeptShowsOf(seldom_, &kept_band_) : 0;
   }
 
   // What a run of file lines adds at most: nine digits a line.
@@ -552,6 +614,10 @@ class WholeLines {
   std::int64_t bytes_;
   WholeBand band_;
   bool searching_, noted_;
+  // The shows that the sink only keeps while no counts are steady: their band, how many
+  // of the last it needs (0 for none), and how many were kept since the last show made.
+  WholeBand kept_band_;
+  std::size_t kept_needed_ = 0, kept_count_ = 0;
 };
 
 // ListingCount::operator() line by line, for bytes that are no whole number, with the
@@ -561,23 +627,48 @@ struct ExactLines {
   ListingCount count;
   bool TakeChunk(const char* data, const std::uint64_t* map, std::size_t words, std::size_t base,
                  std::size_t& at) {
-    if (count.steady_files_top < count.steady_files_bottom) {  // as WholeLines::TakeChunk
+    // As WholeLines::TakeChunk.
+    SteadyCounts kept;
+    if (count.steady_files_top < count.steady_files_bottom && count.sink->KeptShows(&kept) == 0) {
       return TakeChunkLineByLine(*this, data, map, words, base, at);
     }
     return TakeChunkInRuns<Code>(*this, data, map, words, base, at);
   }
-  // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles.
-  bool TakeRun(std::uint64_t files, double bytes) {
-    if (count.bytes > 0 && count.files + 1 >= count.steady_files_bottom &&
-        count.bytes >= count.steady.bytes_min && files <= count.steady_files_top &&
-        bytes <= count.steady.bytes_max) {
+  // As WholeLines::TakeRun: the sums of a run are made in the same order, in doubles. Of
+  // a run that the sink only keeps, the shows it needs are made at once, their sums made
+  // again from the run's start, as doubles cannot be taken back exactly.
+  bool TakeRun(std::uint64_t files, double bytes, const char* data, const LineList& list,
+               std::size_t first, std::size_t end) {
+    if (!(count.bytes > 0)) return false;
+    if (count.files + 1 >= count.steady_files_bottom && count.bytes >= count.steady.bytes_min &&
+        files <= count.steady_files_top && bytes <= count.steady.bytes_max) {
       count.files = files;
       count.bytes = bytes;
       count.searching = false;
       count.noted = true;
       return true;
     }
-    return false;
+    SteadyCounts kept;
+    if (count.steady_files_top >= count.steady_files_bottom) return false;
+    const std::size_t needed = count.sink->KeptShows(&kept);
+    if (needed == 0 || !kept.Hold(static_cast<double>(count.files + 1), count.bytes) ||
+        !kept.Hold(static_cast<double>(files), bytes)) {
+      return false;
+    }
+    double sum = count.bytes;
+    for (std::size_t k = first; k < end; ++k) {
+      std::uint64_t size = 0;
+      Code::kReadField(data + list.starts[k], &size);
+      sum += static_cast<double>(size);
+      if (end - k <= needed) {
+        count.sink->Show(static_cast<double>(files - (end - 1 - k)), sum);
+      }
+    }
+    count.files = files;
+    count.bytes = bytes;
+    count.searching = false;
+    count.noted = false;
+    return true;
   }
   std::uint64_t files() const { return count.files; }
   double bytes() const { return count.bytes; }

@@ -42,6 +42,15 @@ class CountSink {
   /// Shows the counts as they stand after one search; returns the counts whose shows
   /// would cover the same cells as this one (kNoSteadyCounts where that is not known).
   virtual SteadyCounts Show(double files, double bytes) = 0;
+  /// After a Show that returned kNoSteadyCounts: how many of the last shows the sink needs
+  /// of a run of shows that follow it while their counts stay within `*kept` (which it
+  /// sets), as it only keeps such shows and makes the last that many of them later; 0 when
+  /// it makes each show. Of such a run, a caller may hand over only that many last shows,
+  /// in their order, before any other show or the end of its turn.
+  virtual std::size_t KeptShows(SteadyCounts* kept) const {
+    (void)kept;
+    return 0;
+  }
 };
 
 /// The files and bytes of one listing while its lines are read: a value, handed through

@@ -35,6 +35,12 @@ listing::SteadyCounts RowCounts::Show(double files, double bytes) {
   return listing::kNoSteadyCounts;
 }
 
+std::size_t RowCounts::KeptShows(listing::SteadyCounts* kept) const {
+  if (pending_ == 0) return 0;
+  *kept = run_widths_;
+  return kKept;
+}
+
 void RowCounts::Flush() {
   // Every show before the last kKept is scrolled out of the region by them, or covered.
   const std::size_t made = std::min(pending_, kKept);

@@ -24,6 +24,7 @@ class RowCounts : public listing::CountSink {
   RowCounts& operator=(const RowCounts&) = delete;
 
   listing::SteadyCounts Show(double files, double bytes) override;
+  std::size_t KeptShows(listing::SteadyCounts* kept) const override;
   /// Makes the shows kept back; to be called before anything else writes to the screen.
   void Flush();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ TEST(RowCountsTest, LeavesTheScreenAsEveryShowMadeOneByOne) {
   struct Case {
     const char* what;
     int top, bottom, row;
-    int first_size, size, lines;  // a first file line, then `lines` of `size` bytes
+    int first_size, size, lines;  // a first file line (0.5 bytes for -1), then `lines` of
+                                  // about `size` bytes
     int batch;                    // lines counted between flushes
   };
   const Case cases[] = {
@@ -55,6 +57,8 @@ TEST(RowCountsTest, LeavesTheScreenAsEveryShowMadeOneByOne) {
       {"texts that run on, below the region", 8, 22, 25, 999'999'999, 999'999'999, 1100, 300},
       {"texts that run on, the whole screen", 1, 25, 25, 999'999'999, 999'999'999, 1100, 500},
       {"widths growing while they run on", 1, 24, 24, 999'999'999, 999'999'999, 12000, 400},
+      {"bytes that are no whole number", 1, 24, 24, -1, 999'999'999, 12000, 400},
+      {"bytes that are no whole number, a short batch", 8, 22, 22, -1, 999'999'999, 1030, 5},
   };
   for (const Case& c : cases) {
     console::Screen expected = StartScreen(c.top, c.bottom, c.row);
@@ -63,13 +67,19 @@ TEST(RowCountsTest, LeavesTheScreenAsEveryShowMadeOneByOne) {
     listing::ListingCount count;
     count.SetSteady(listing::SteadyCounts{0, 999'999, -999'999'999, 9'999'999'999});
     count.sink = &shown;
-    const auto line = [](int size) {
-      const std::string number = std::to_string(size);
+    const auto line = [](double size) {
+      const std::string number =
+          size == 0.5 ? "0.5" : std::to_string(static_cast<std::int64_t>(size));
       return "FILE     TXT" + std::string(9 - number.size(), ' ') + number + "  1-01-90";
+    };
+    // Sizes that differ from line to line, so that each show's counts are its own.
+    const auto size_of = [&c](int i) {
+      if (i == 0) return c.first_size < 0 ? 0.5 : c.first_size;
+      return static_cast<double>(c.size - (i % 13) * 7919);
     };
     double files = 0, bytes = 0;
     for (int i = 0; i <= c.lines; ++i) {
-      const int size = i == 0 ? c.first_size : c.size;
+      const double size = size_of(i);
       const std::string text = line(size);
       count(text, text.size());
       files += 1;
@@ -84,6 +94,29 @@ TEST(RowCountsTest, LeavesTheScreenAsEveryShowMadeOneByOne) {
     count.ShowNoted();
     shown.Flush();
     ExpectSameScreen(got, expected, c.what);
+
+    // The same lines through the counting loop, a batch a buffer, which hands the sink
+    // only the last of the shows that it keeps.
+    console::Screen looped = StartScreen(c.top, c.bottom, c.row);
+    RowCounts looped_shown(looped);
+    listing::ListingCount looped_count;
+    looped_count.SetSteady(listing::SteadyCounts{0, 999'999, -999'999'999, 9'999'999'999});
+    looped_count.sink = &looped_shown;
+    std::string listing;
+    std::vector<std::size_t> batch_ends;
+    for (int i = 0; i <= c.lines; ++i) {
+      listing += line(size_of(i)) + "\r\n";
+      if (i % c.batch == 0 || i == c.lines) batch_ends.push_back(listing.size());
+    }
+    listing.append(64, '\0');  // whole blocks past the end are readable
+    std::size_t at = 0;
+    for (std::size_t end : batch_ends) {
+      at = looped_count.TakeLines(listing.data(), at, end);
+      ASSERT_EQ(at, end) << c.what;
+      looped_count.ShowNoted();
+      looped_shown.Flush();
+    }
+    ExpectSameScreen(looped, expected, std::string(c.what) + ", through the loop");
   }
 }
 
