@@ -50,11 +50,12 @@ constexpr bool HasNearEnds(std::uint64_t ends, std::uint64_t before) {
 /// end one or two bytes after the end before it (map[-1] is the word before the first), and
 /// clears the others, up to the end of near's last word.
 inline void MarkNearEndsPlain(const std::uint64_t* map, std::size_t words, std::uint64_t* near) {
+  const std::uint64_t* const before = map - 1;  // the word before each
   for (std::size_t first = 0; first < words; first += 64) {
     const std::size_t last = first + 64 < words ? first + 64 : words;
     std::uint64_t marks = 0;
     for (std::size_t w = first; w < last; ++w) {
-      marks |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+      marks |= std::uint64_t{HasNearEnds(map[w], before[w])} << (w % 64);
     }
     near[first / 64] = marks;
   }
@@ -114,6 +115,7 @@ __attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block
 __attribute__((target("avx2"))) inline void MarkNearEndsAvx2(const std::uint64_t* map,
                                                              std::size_t words,
                                                              std::uint64_t* near) {
+  const std::uint64_t* const before = map - 1;  // the word before each
   const __m256i zero = _mm256_setzero_si256();
   for (std::size_t first = 0; first < words; first += 64) {
     const std::size_t last = first + 64 < words ? first + 64 : words;
@@ -121,17 +123,17 @@ __attribute__((target("avx2"))) inline void MarkNearEndsAvx2(const std::uint64_t
     std::size_t w = first;
     for (; w + 4 <= last; w += 4) {
       const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w));
-      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + w - 1));
+      const __m256i ends_before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before + w));
       const __m256i near_bits = _mm256_or_si256(
           _mm256_or_si256(_mm256_slli_epi64(ends, 1), _mm256_slli_epi64(ends, 2)),
-          _mm256_or_si256(_mm256_srli_epi64(before, 63), _mm256_srli_epi64(before, 62)));
+          _mm256_or_si256(_mm256_srli_epi64(ends_before, 63), _mm256_srli_epi64(ends_before, 62)));
       const __m256i none = _mm256_cmpeq_epi64(_mm256_and_si256(ends, near_bits), zero);
       const auto found =
           static_cast<unsigned>(~_mm256_movemask_pd(_mm256_castsi256_pd(none))) & 15u;
       marks |= std::uint64_t{found} << (w % 64);
     }
     for (; w < last; ++w) {
-      marks |= std::uint64_t{HasNearEnds(map[w], map[w - 1])} << (w % 64);
+      marks |= std::uint64_t{HasNearEnds(map[w], before[w])} << (w % 64);
     }
     near[first / 64] = marks;
   }
