@@ -53,9 +53,40 @@ std::size_t MapSse2(const char* data, std::size_t size, bool after_cr, std::uint
   return MapBlocks<ClassifySse2>(data, size, after_cr, map);
 }
 
+// Two blocks at a time while neither holds a Ctrl-Z (one test for both, and half the
+// loop's steps); from a pair that holds one, and for the last block or two, as MapBlocks.
 KELVO_AVX2_CODE std::size_t MapAvx2(const char* data, std::size_t size, bool after_cr,
                                     std::uint64_t* map) {
-  return MapBlocks<ClassifyAvx2>(data, size, after_cr, map);
+  const __m256i cr = _mm256_set1_epi8(kCr);
+  const __m256i lf = _mm256_set1_epi8(kLf);
+  const __m256i eof = _mm256_set1_epi8(kEndOfFile);
+  const auto mask = [](__m256i low, __m256i high, __m256i byte) __attribute__((target("avx2"))) {
+    return std::uint64_t{
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)))} |
+           std::uint64_t{
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))}
+               << 32;
+  };
+  std::uint64_t carry = after_cr ? 1 : 0;  // the byte before the block is a CR
+  const std::size_t pairs = size / (2 * kBytesPerWord);
+  std::size_t w = 0;
+  for (std::size_t pair = 0; pair < pairs; ++pair, w += 2) {
+    const auto* block = reinterpret_cast<const __m256i*>(data + w * kBytesPerWord);
+    const __m256i v0 = _mm256_loadu_si256(block), v1 = _mm256_loadu_si256(block + 1);
+    const __m256i v2 = _mm256_loadu_si256(block + 2), v3 = _mm256_loadu_si256(block + 3);
+    const __m256i any_eof =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v0, eof), _mm256_cmpeq_epi8(v1, eof)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(v2, eof), _mm256_cmpeq_epi8(v3, eof)));
+    if (!_mm256_testz_si256(any_eof, any_eof)) break;
+    const std::uint64_t cr0 = mask(v0, v1, cr), lf0 = mask(v0, v1, lf);
+    const std::uint64_t cr1 = mask(v2, v3, cr), lf1 = mask(v2, v3, lf);
+    map[w] = cr0 | (lf0 & ~((cr0 << 1) | carry));
+    map[w + 1] = cr1 | (lf1 & ~((cr1 << 1) | (cr0 >> 63)));
+    carry = cr1 >> 63;
+  }
+  const std::size_t done = w * kBytesPerWord;
+  if (done == size) return size;
+  return done + MapBlocks<ClassifyAvx2>(data + done, size - done, carry != 0, map + w);
 }
 
 #endif
