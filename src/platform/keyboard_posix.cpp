@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -109,7 +110,11 @@ extern "C" void OnTerminationSignal(int signal) {
   TakeTerminal();
   GiveBack();
   if (emergency.log.load(std::memory_order_acquire)) WriteEndedAtOnce(signal);
-  ::_exit(emergency.exit_status);
+  // The process ends here as _exit ends it, with the system call itself: a sanitizer's
+  // _exit would first look over the whole process from inside this handler, and count a
+  // thread that had just finished and was not yet joined as leaked.
+  ::syscall(SYS_exit_group, emergency.exit_status);
+  ::_exit(emergency.exit_status);  // not reached
 }
 
 // The signals that Kelvo's handlers take.
