@@ -1,9 +1,11 @@
 // The counting loop. The line ends of each 8 KiB of a buffer are mapped first, a bit a byte
-// (the LF of a CR LF pair dropped). A 64-byte block that may hold an empty line takes the
-// starts of its lines from its CR and LF masks, and its empty lines are counted by popcount
-// without being visited; the blocks between such blocks are taken as one run, whose lines
-// are listed first and whose plain file lines' sizes are then added up without a show. The
-// counts stay in registers, the bytes as a whole number while they are one.
+// (the LF of a CR LF pair dropped), and the 64-byte blocks that may hold an empty line are
+// marked. Such a block takes the starts of its lines from its CR and LF masks, and its
+// empty lines are counted by popcount without being visited; the blocks between such
+// blocks are taken as one run, whose lines are listed first and whose plain file lines'
+// sizes are then added up without a show (or, where the sink only keeps the shows, with
+// the last ones it needs kept). The counts stay in registers, the bytes as a whole number
+// while they are one.
 
 #include "listing/count_lines.h"
 
@@ -43,8 +45,8 @@ inline std::size_t NextStart(const char* data, std::size_t line_end) {
 
 // The first word from `from` on (below `words`) that `near` marks, or `words`.
 inline std::size_t NextNearWord(const std::uint64_t* near, std::size_t from, std::size_t words) {
-  std::size_t i = from / 64;
   if (from >= words) return words;
+  std::size_t i = from / 64;
   std::uint64_t marks = near[i] & ~BitsBelow(from % 64);
   while (marks == 0) {
     if (++i * 64 >= words) return words;
@@ -548,6 +550,7 @@ class WholeLines {
   /// Hands the counts back to `count`, and the shows kept to the sink.
   void Store(ListingCount& count) {
     if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
+    kept_count_ = 0;
     count.files = files_;
     count.bytes = static_cast<double>(bytes_);
     count.searching = searching_;
