@@ -549,8 +549,7 @@ class WholeLines {
 
   /// Hands the counts back to `count`, and the shows kept to the sink.
   void Store(ListingCount& count) {
-    if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
-    kept_count_ = 0;
+    HandOverKeptShows();
     count.files = files_;
     count.bytes = static_cast<double>(bytes_);
     count.searching = searching_;
@@ -592,6 +591,12 @@ class WholeLines {
     Changed(files_before, bytes_before);
   }
 
+  // Hands the shows kept since the last show made to the sink, the last it needs.
+  void HandOverKeptShows() {
+    if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
+    kept_count_ = 0;
+  }
+
   void Changed(std::uint64_t files_before, std::int64_t bytes_before) {
     if (kept_needed_ != 0) {
       // A show that the sink would only keep: kept here, and only the last it needs are
@@ -601,8 +606,7 @@ class WholeLines {
         seldom_.kept[kept_count_++ % Seldom::kKeptMost] = {files_, bytes_};
         return;
       }
-      if (kept_count_ != 0) HandOverKept(seldom_, kept_count_, kept_needed_);
-      kept_count_ = 0;
+      HandOverKeptShows();
     }
     band_ = ShowChangedWhole(seldom_, noted_, files_before, bytes_before, files_, bytes_);
     noted_ = false;

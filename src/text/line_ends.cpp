@@ -9,6 +9,12 @@
 namespace kelvo::text {
 namespace {
 
+// The line ends of a block whose CRs are `cr` and LFs `lf`: every CR, and every LF but one
+// after a CR (`cr_before` set where the byte before the block is one).
+inline std::uint64_t LineEndsOf(std::uint64_t cr, std::uint64_t lf, std::uint64_t cr_before) {
+  return cr | (lf & ~((cr << 1) | cr_before));
+}
+
 // The line ends of every block, the LF of a CR LF pair and everything from a Ctrl-Z on
 // dropped by mask arithmetic. `Classify` is inlined into each instruction set's copy.
 template <Classifier Classify>
@@ -18,7 +24,7 @@ inline std::size_t MapBlocks(const char* data, std::size_t size, bool after_cr,
   const std::size_t words = LineMapWords(size);
   // Maps word `w` from its bytes; false at a Ctrl-Z, after which nothing is marked.
   const auto mark = [&](std::size_t w, const BlockBytes& bytes) {
-    const std::uint64_t ends = bytes.cr | (bytes.lf & ~((bytes.cr << 1) | carry));
+    const std::uint64_t ends = LineEndsOf(bytes.cr, bytes.lf, carry);
     carry = bytes.cr >> 63;
     if (bytes.eof == 0) {
       map[w] = ends;
@@ -60,13 +66,6 @@ KELVO_AVX2_CODE std::size_t MapAvx2(const char* data, std::size_t size, bool aft
   const __m256i cr = _mm256_set1_epi8(kCr);
   const __m256i lf = _mm256_set1_epi8(kLf);
   const __m256i eof = _mm256_set1_epi8(kEndOfFile);
-  const auto mask = [](__m256i low, __m256i high, __m256i byte) __attribute__((target("avx2"))) {
-    return std::uint64_t{
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte)))} |
-           std::uint64_t{
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))}
-               << 32;
-  };
   std::uint64_t carry = after_cr ? 1 : 0;  // the byte before the block is a CR
   const std::size_t pairs = size / (2 * kBytesPerWord);
   std::size_t w = 0;
@@ -78,10 +77,9 @@ KELVO_AVX2_CODE std::size_t MapAvx2(const char* data, std::size_t size, bool aft
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v0, eof), _mm256_cmpeq_epi8(v1, eof)),
                         _mm256_or_si256(_mm256_cmpeq_epi8(v2, eof), _mm256_cmpeq_epi8(v3, eof)));
     if (!_mm256_testz_si256(any_eof, any_eof)) break;
-    const std::uint64_t cr0 = mask(v0, v1, cr), lf0 = mask(v0, v1, lf);
-    const std::uint64_t cr1 = mask(v2, v3, cr), lf1 = mask(v2, v3, lf);
-    map[w] = cr0 | (lf0 & ~((cr0 << 1) | carry));
-    map[w + 1] = cr1 | (lf1 & ~((cr1 << 1) | (cr0 >> 63)));
+    const std::uint64_t cr0 = BytesMaskAvx2(v0, v1, cr), cr1 = BytesMaskAvx2(v2, v3, cr);
+    map[w] = LineEndsOf(cr0, BytesMaskAvx2(v0, v1, lf), carry);
+    map[w + 1] = LineEndsOf(cr1, BytesMaskAvx2(v2, v3, lf), cr0 >> 63);
     carry = cr1 >> 63;
   }
   const std::size_t done = w * kBytesPerWord;

@@ -92,6 +92,16 @@ inline BlockBytes ClassifySse2(const char* block) {
   return bytes;
 }
 
+/// The bytes of the 64 in `low` and `high` (low first) that are `byte`, one bit a byte.
+/// Only for code compiled for AVX2.
+__attribute__((target("avx2"))) inline std::uint64_t BytesMaskAvx2(__m256i low, __m256i high,
+                                                                   __m256i byte) {
+  const auto half = [](__m256i v, __m256i b) __attribute__((target("avx2"))) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, b)))};
+  };
+  return half(low, byte) | half(high, byte) << 32;
+}
+
 /// Thirty-two bytes at a time. Only for code compiled for AVX2 (`KELVO_AVX2_CODE`).
 __attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block) {
   const __m256i cr = _mm256_set1_epi8(kCr);
@@ -99,14 +109,10 @@ __attribute__((target("avx2"))) inline BlockBytes ClassifyAvx2(const char* block
   const __m256i eof = _mm256_set1_epi8(kEndOfFile);
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block) + 1);
-  const auto mask = [](__m256i v, __m256i byte) __attribute__((target("avx2"))) {
-    return std::uint64_t{
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, byte)))};
-  };
-  BlockBytes bytes{mask(low, cr) | mask(high, cr) << 32, mask(low, lf) | mask(high, lf) << 32, 0};
+  BlockBytes bytes{BytesMaskAvx2(low, high, cr), BytesMaskAvx2(low, high, lf), 0};
   const __m256i any_eof =
       _mm256_or_si256(_mm256_cmpeq_epi8(low, eof), _mm256_cmpeq_epi8(high, eof));
-  if (!_mm256_testz_si256(any_eof, any_eof)) bytes.eof = mask(low, eof) | mask(high, eof) << 32;
+  if (!_mm256_testz_si256(any_eof, any_eof)) bytes.eof = BytesMaskAvx2(low, high, eof);
   return bytes;
 }
 
