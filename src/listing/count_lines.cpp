@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "listing/file_line.h"
 #include "listing/size_field.h"
@@ -242,6 +243,17 @@ inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
   return ReadPlainSizeField(std::string_view(line + 12, 9), size);
 }
 
+// Reads the size fields of two such lines: whether both are plain, and the sum of their
+// sizes when they are.
+using TwoFieldReader = bool (*)(const char* first, const char* second, std::uint64_t* sum);
+
+inline bool ReadTwoFieldsOfLines(const char* first, const char* second, std::uint64_t* sum) {
+  std::uint64_t one = 0, other = 0;
+  const bool plain = ReadFieldOfLine(first, &one) && ReadFieldOfLine(second, &other);
+  *sum = one + other;
+  return plain;
+}
+
 // The routines of an instruction set that the counting loop is made of: the classifier of
 // a block's bytes, the marker of blocks that may hold an empty line, the lister of a run's
 // lines and the reader of a plain size field.
@@ -250,6 +262,7 @@ struct PlainCode {
   static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsPlain;
   static constexpr LineLister kListLines = ListLines;
   static constexpr FieldReader kReadField = ReadFieldOfLine;
+  static constexpr TwoFieldReader kReadTwoFields = ReadTwoFieldsOfLines;
 };
 
 #if defined(KELVO_LINE_MASKS_X86)
@@ -270,6 +283,7 @@ struct Avx2Code {
   static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsAvx2;
   static constexpr LineLister kListLines = ListLinesAvx2;
   static constexpr FieldReader kReadField = size_field_detail::ReadPlainSizeFieldOfLine;
+  static constexpr TwoFieldReader kReadTwoFields = size_field_detail::ReadPlainSizeFieldsOfTwoLines;
 };
 #endif
 
@@ -313,12 +327,26 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
   while (i < list.count) {
     const std::size_t run = i;
     auto bytes = lines.bytes();
-    for (; i < list.count && list.lengths[i] >= LineList::kLeastCandidate; ++i) {
+    for (;;) {
+      // Two lines at a time while both are plain file lines, on whole numbers; a double
+      // is rounded after each size, so in doubles every line is added on its own.
+      if constexpr (std::is_integral_v<decltype(bytes)>) {
+        for (std::uint64_t sizes = 0;
+             i + 1 < list.count &&
+             std::min(list.lengths[i], list.lengths[i + 1]) >= LineList::kLeastCandidate &&
+             Code::kReadTwoFields(data + list.starts[i], data + list.starts[i + 1], &sizes);
+             i += 2) {
+          bytes += static_cast<decltype(bytes)>(sizes);
+        }
+      }
+      // Then one: the last line, or the first of two of which the other is not plain.
       std::uint64_t size = 0;
-      if (!Code::kReadField(data + list.starts[i], &size)) [[unlikely]] {
+      if (i >= list.count || list.lengths[i] < LineList::kLeastCandidate ||
+          !Code::kReadField(data + list.starts[i], &size)) {
         break;
       }
       bytes += static_cast<decltype(bytes)>(size);
+      ++i;
     }
     if (i > run && !lines.TakeRun(lines.files() + (i - run), bytes, data, list, run, i))
         [[unlikely]] {

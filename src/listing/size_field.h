@@ -91,6 +91,40 @@ __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldOfLine(const char*
   *size = (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
   return plain;
 }
+
+/// ReadPlainSizeFieldOfLine of two lines at once, one in each half of a 256-bit vector:
+/// whether both fields are plain, and the sum of their sizes when they are. The kinds of
+/// both fields are taken from one mask of 32 bits: a field is plain when each of its
+/// bytes is a digit or a blank, its last is a digit, and no blank follows a digit.
+__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLines(const char* first,
+                                                                          const char* second,
+                                                                          std::uint64_t* sum) {
+  const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(second + 5),
+                                            reinterpret_cast<const __m128i*>(first + 5));
+  const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+  const __m256i is_digit = _mm256_cmpeq_epi8(_mm256_min_epu8(values, _mm256_set1_epi8(9)), values);
+  const auto digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(is_digit));
+  const auto blanks = static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+  // Bits 7 to 15 of each half are the field, column 13 to 21; bit 15 its last byte.
+  constexpr std::uint32_t kField = 0xFF80FF80, kAfterFirst = 0xFF00FF00, kLast = 0x80008000;
+  const std::uint32_t bad = ~digits & ((kField & ~blanks) | kLast | ((digits << 1) & kAfterFirst));
+  // As ReadPlainSizeFieldOfLine in each half; the halves added before they are put together.
+  const __m256i digit_values = _mm256_and_si256(values, is_digit);
+  const __m256i pairs = _mm256_maddubs_epi16(
+      digit_values, _mm256_set_epi8(1, 10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 1, 10, 1,
+                                    10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0));
+  const __m256i fours = _mm256_madd_epi16(
+      pairs, _mm256_set_epi16(1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100));
+  const __m256i eights = _mm256_madd_epi16(
+      _mm256_packus_epi32(fours, fours), _mm256_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000, 1,
+                                                          10000, 1, 10000, 1, 10000, 1, 10000));
+  const __m128i both =
+      _mm_add_epi32(_mm256_castsi256_si128(eights), _mm256_extracti128_si256(eights, 1));
+  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(both));
+  *sum = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
+  return bad == 0;
+}
 #endif
 
 }  // namespace size_field_detail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -73,7 +74,7 @@ struct Counted {
 };
 
 void PrintTo(const Counted& counted, std::ostream* out) {
-  *out << counted.files << " files, " << counted.bytes << " bytes"
+  *out << std::setprecision(17) << counted.files << " files, " << counted.bytes << " bytes"
        << (counted.searching ? ", searching" : "") << "; shows:";
   for (const Shown& shown : counted.seen) *out << " " << shown.files << "/" << shown.bytes;
 }
@@ -191,6 +192,7 @@ std::string BoardListing(std::mt19937& random) {
       "GENERAL  TXT    1,234  a size with a comma"sv,
       "@X1F colour line"sv,
       "HALF     TXT      0.5  a fraction, after which the bytes are no whole number"sv,
+      "FRAC     TXT     0.51  a fraction that each size added after it rounds"sv,
   };
   std::string bytes;
   const int lines = std::uniform_int_distribution<int>(0, 3000)(random);
@@ -246,6 +248,23 @@ TEST(CountLinesTest, EmptyLinesThatLeaveTheSteadyBandAreShownOneByOne) {
               << empties << " empty lines, buffer " << buffer;
         }
       }
+    }
+  }
+}
+
+// Once the bytes are no whole number, each size is added to them on its own, as a double
+// rounds each sum: 113667.33 + 20520 + 426350 is 560537.3300000001, not 560537.33.
+TEST(CountLinesTest, SizesAfterAFractionAreRoundedLineByLine) {
+  const std::string bytes =
+      "FRAC     TXT113667.33  a size that is no whole number\r\n"
+      "@X1F colour line\r\n"
+      "A        TXT    20520  1-01-90\r\n"
+      "B        TXT   426350  1-01-90\r\n";
+  for (const bool steady : {false, true}) {
+    const Counted expected = CountOneByOne(bytes, steady);
+    ASSERT_EQ(expected.bytes, 113667.33 + 20520 + 426350);
+    for (const char* kind : {"plain", "sse2", "avx2", "neon"}) {
+      EXPECT_EQ(CountInBuffers(kind, bytes, 4096, 4096, steady), expected) << kind;
     }
   }
 }

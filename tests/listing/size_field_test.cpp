@@ -23,6 +23,21 @@ void ReadInLine(const std::string& field, bool* plain, std::uint64_t* size) {
 #endif
 }
 
+// The reading of two fields in place in two lines where this build and processor have one:
+// whether both are plain, and their sum; `plain` and `sum` stay as they are otherwise.
+void ReadTwoInLines(const std::string& first, const std::string& second, bool* plain,
+                    std::uint64_t* sum) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) {
+    const std::string one = "NAME@   EXT " + first + "  1-01-90";
+    const std::string other = "0123456789AB" + second;
+    *plain = size_field_detail::ReadPlainSizeFieldsOfTwoLines(one.data(), other.data(), sum);
+  }
+#else
+  (void)first, (void)second, (void)plain, (void)sum;
+#endif
+}
+
 TEST(SizeFieldTest, ReadsBlanksThenDigits) {
   struct Case {
     const char* field;
@@ -50,6 +65,16 @@ TEST(SizeFieldTest, ReadsBlanksThenDigits) {
     if (c.plain) {
       EXPECT_EQ(size, c.size);
     }
+    // Beside a plain field, before it and after it.
+    for (const bool first : {true, false}) {
+      bool both = c.plain;
+      std::uint64_t sum = c.size + 123;
+      ReadTwoInLines(first ? c.field : "      123", first ? "      123" : c.field, &both, &sum);
+      EXPECT_EQ(both, c.plain);
+      if (c.plain) {
+        EXPECT_EQ(sum, c.size + 123);
+      }
+    }
   }
   std::uint64_t size = 0;
   EXPECT_FALSE(ReadPlainSizeField("12345", &size));  // not nine characters
@@ -74,10 +99,13 @@ TEST(SizeFieldTest, ReadsEveryWidthOfNumber) {
 }
 
 // Whatever the bytes, a field read here reads the same as the general reading of a number,
-// and the same whether read in a vector or byte by byte.
+// and the same whether read in a vector or byte by byte, alone or beside another.
 TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
   std::mt19937 random(21);
   const std::string alphabet = "0123456789     /:;,.E\t-+\x80\xff";
+  std::string last_field = "        0";
+  std::uint64_t last_size = 0;
+  bool last_plain = true;
   for (int i = 0; i < 200000; ++i) {
     std::string field(9, ' ');
     const int digits_from = static_cast<int>(random() % 10);
@@ -99,6 +127,16 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
       ASSERT_EQ(by_bytes, size) << field;
       ASSERT_EQ(in_line_size, size) << field;
     }
+    bool both = last_plain && plain;
+    std::uint64_t sum = last_size + size;
+    ReadTwoInLines(last_field, field, &both, &sum);
+    ASSERT_EQ(both, last_plain && plain) << last_field << " and " << field;
+    if (both) {
+      ASSERT_EQ(sum, last_size + size) << last_field << " and " << field;
+    }
+    last_field = field;
+    last_size = size;
+    last_plain = plain;
   }
 }
 
