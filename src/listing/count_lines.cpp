@@ -254,6 +254,15 @@ inline bool ReadTwoFieldsOfLines(const char* first, const char* second, std::uin
   return plain;
 }
 
+// The same, with each size on its own.
+using TwoFieldApartReader = bool (*)(const char* first, const char* second,
+                                     std::uint64_t* first_size, std::uint64_t* second_size);
+
+inline bool ReadTwoFieldsOfLinesApart(const char* first, const char* second,
+                                      std::uint64_t* first_size, std::uint64_t* second_size) {
+  return ReadFieldOfLine(first, first_size) && ReadFieldOfLine(second, second_size);
+}
+
 // The routines of an instruction set that the counting loop is made of: the classifier of
 // a block's bytes, the marker of blocks that may hold an empty line, the lister of a run's
 // lines and the reader of a plain size field.
@@ -263,6 +272,7 @@ struct PlainCode {
   static constexpr LineLister kListLines = ListLines;
   static constexpr FieldReader kReadField = ReadFieldOfLine;
   static constexpr TwoFieldReader kReadTwoFields = ReadTwoFieldsOfLines;
+  static constexpr TwoFieldApartReader kReadTwoFieldsApart = ReadTwoFieldsOfLinesApart;
 };
 
 #if defined(KELVO_LINE_MASKS_X86)
@@ -284,6 +294,8 @@ struct Avx2Code {
   static constexpr LineLister kListLines = ListLinesAvx2;
   static constexpr FieldReader kReadField = size_field_detail::ReadPlainSizeFieldOfLine;
   static constexpr TwoFieldReader kReadTwoFields = size_field_detail::ReadPlainSizeFieldsOfTwoLines;
+  static constexpr TwoFieldApartReader kReadTwoFieldsApart =
+      size_field_detail::ReadPlainSizeFieldsOfTwoLinesApart;
 };
 #endif
 
@@ -328,8 +340,8 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
     const std::size_t run = i;
     auto bytes = lines.bytes();
     for (;;) {
-      // Two lines at a time while both are plain file lines, on whole numbers; a double
-      // is rounded after each size, so in doubles every line is added on its own.
+      // Two lines at a time while both are plain file lines: on whole numbers their sizes
+      // are added together, in doubles one by one, as a double is rounded after each.
       if constexpr (std::is_integral_v<decltype(bytes)>) {
         for (std::uint64_t sizes = 0;
              i + 1 < list.count &&
@@ -337,6 +349,16 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
              Code::kReadTwoFields(data + list.starts[i], data + list.starts[i + 1], &sizes);
              i += 2) {
           bytes += static_cast<decltype(bytes)>(sizes);
+        }
+      } else {
+        for (std::uint64_t one = 0, other = 0;
+             i + 1 < list.count &&
+             std::min(list.lengths[i], list.lengths[i + 1]) >= LineList::kLeastCandidate &&
+             Code::kReadTwoFieldsApart(data + list.starts[i], data + list.starts[i + 1], &one,
+                                       &other);
+             i += 2) {
+          bytes += static_cast<double>(one);
+          bytes += static_cast<double>(other);
         }
       }
       // Then one: the last line, or the first of two of which the other is not plain.

@@ -92,13 +92,14 @@ __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldOfLine(const char*
   return plain;
 }
 
-/// ReadPlainSizeFieldOfLine of two lines at once, one in each half of a 256-bit vector:
-/// whether both fields are plain, and the sum of their sizes when they are. The kinds of
-/// both fields are taken from one mask of 32 bits: a field is plain when each of its
+/// The size fields of two lines read at once, as ReadPlainSizeFieldOfLine reads one, a line
+/// in each half of a 256-bit vector: each half's column 13 and columns 14 to 21 as numbers
+/// (the low two of its 32-bit lanes), and `*plain` set when both fields are plain. The kinds
+/// of both fields are taken from one mask of 32 bits: a field is plain when each of its
 /// bytes is a digit or a blank, its last is a digit, and no blank follows a digit.
-__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLines(const char* first,
-                                                                          const char* second,
-                                                                          std::uint64_t* sum) {
+__attribute__((target("avx2"))) inline __m256i ReadTwoFieldsOfLines(const char* first,
+                                                                    const char* second,
+                                                                    bool* plain) {
   const __m256i bytes = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(second + 5),
                                             reinterpret_cast<const __m128i*>(first + 5));
   const __m256i values = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
@@ -108,22 +109,44 @@ __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLines(const 
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
   // Bits 7 to 15 of each half are the field, column 13 to 21; bit 15 its last byte.
   constexpr std::uint32_t kField = 0xFF80FF80, kAfterFirst = 0xFF00FF00, kLast = 0x80008000;
-  const std::uint32_t bad = ~digits & ((kField & ~blanks) | kLast | ((digits << 1) & kAfterFirst));
-  // As ReadPlainSizeFieldOfLine in each half; the halves added before they are put together.
+  *plain = (~digits & ((kField & ~blanks) | kLast | ((digits << 1) & kAfterFirst))) == 0;
   const __m256i digit_values = _mm256_and_si256(values, is_digit);
   const __m256i pairs = _mm256_maddubs_epi16(
       digit_values, _mm256_set_epi8(1, 10, 1, 10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 1, 10, 1,
                                     10, 1, 10, 1, 10, 1, 0, 0, 0, 0, 0, 0, 0));
   const __m256i fours = _mm256_madd_epi16(
       pairs, _mm256_set_epi16(1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100, 1, 100));
-  const __m256i eights = _mm256_madd_epi16(
-      _mm256_packus_epi32(fours, fours), _mm256_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000, 1,
-                                                          10000, 1, 10000, 1, 10000, 1, 10000));
+  return _mm256_madd_epi16(_mm256_packus_epi32(fours, fours),
+                           _mm256_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1,
+                                            10000, 1, 10000, 1, 10000));
+}
+
+// A size from column 13 (low half) and columns 14 to 21 (high half) as numbers.
+inline std::uint64_t SizeOfHalves(std::uint64_t halves) {
+  return (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
+}
+
+/// ReadTwoFieldsOfLines: whether both fields are plain, and the sum of their sizes when
+/// they are (the halves added before they are put together).
+__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLines(const char* first,
+                                                                          const char* second,
+                                                                          std::uint64_t* sum) {
+  bool plain = false;
+  const __m256i numbers = ReadTwoFieldsOfLines(first, second, &plain);
   const __m128i both =
-      _mm_add_epi32(_mm256_castsi256_si128(eights), _mm256_extracti128_si256(eights, 1));
-  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(both));
-  *sum = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
-  return bad == 0;
+      _mm_add_epi32(_mm256_castsi256_si128(numbers), _mm256_extracti128_si256(numbers, 1));
+  *sum = SizeOfHalves(static_cast<std::uint64_t>(_mm_cvtsi128_si64(both)));
+  return plain;
+}
+
+/// ReadTwoFieldsOfLines: whether both fields are plain, and each size when they are.
+__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLinesApart(
+    const char* first, const char* second, std::uint64_t* first_size, std::uint64_t* second_size) {
+  bool plain = false;
+  const __m256i numbers = ReadTwoFieldsOfLines(first, second, &plain);
+  *first_size = SizeOfHalves(static_cast<std::uint64_t>(_mm256_extract_epi64(numbers, 0)));
+  *second_size = SizeOfHalves(static_cast<std::uint64_t>(_mm256_extract_epi64(numbers, 2)));
+  return plain;
 }
 #endif
 

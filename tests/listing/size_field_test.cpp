@@ -24,14 +24,24 @@ void ReadInLine(const std::string& field, bool* plain, std::uint64_t* size) {
 }
 
 // The reading of two fields in place in two lines where this build and processor have one:
-// whether both are plain, and their sum; `plain` and `sum` stay as they are otherwise.
+// whether both are plain, and their sum; `plain` and `sum` stay as they are otherwise. The
+// reading of both apart agrees, size for size, with the reading of each alone.
 void ReadTwoInLines(const std::string& first, const std::string& second, bool* plain,
                     std::uint64_t* sum) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (__builtin_cpu_supports("avx2")) {
+    using namespace size_field_detail;
     const std::string one = "NAME@   EXT " + first + "  1-01-90";
     const std::string other = "0123456789AB" + second;
-    *plain = size_field_detail::ReadPlainSizeFieldsOfTwoLines(one.data(), other.data(), sum);
+    *plain = ReadPlainSizeFieldsOfTwoLines(one.data(), other.data(), sum);
+    std::uint64_t apart[2] = {}, alone[2] = {};
+    EXPECT_EQ(ReadPlainSizeFieldsOfTwoLinesApart(one.data(), other.data(), &apart[0], &apart[1]),
+              *plain);
+    if (*plain && ReadPlainSizeFieldOfLine(one.data(), &alone[0]) &&
+        ReadPlainSizeFieldOfLine(other.data(), &alone[1])) {
+      EXPECT_EQ(apart[0], alone[0]) << first;
+      EXPECT_EQ(apart[1], alone[1]) << second;
+    }
   }
 #else
   (void)first, (void)second, (void)plain, (void)sum;
