@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,28 +10,30 @@
 namespace kelvo::output {
 namespace {
 
-// The exact decimal digits of a finite, whole, non-negative double. The largest double has
-// 309 digits, so the buffer always suffices; no conversion to an integer type is made, so
-// sums of sizes far beyond 2^64 are written digit for digit.
-std::string WholeDigits(double whole) {
-  char buffer[400];
+// Room for the digits of any double (the largest has 309), and for the text of any finite
+// value: its digits, the commas between their groups, and a sign.
+constexpr std::size_t kMostDigits = 400;
+constexpr std::size_t kLongestText = kMostDigits + kMostDigits / 3 + 1;
+
+// Writes the exact decimal digits of a finite, whole, non-negative double at `out`, which
+// holds kMostDigits; returns where they end. No conversion to an integer type is made past 2^64,
+// so sums of sizes far beyond it are written digit for digit.
+char* WholeDigits(double whole, char* out) {
   // Below 2^64 the number converts to an integer exactly, whose digits are written far
   // sooner: the status row's counts are written for every buffer of a listing.
   constexpr double kBeyondIntegers = 18446744073709551616.0;  // 2^64
-  const auto result =
-      whole < kBeyondIntegers
-          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(whole))
-          : std::to_chars(buffer, buffer + sizeof buffer, whole, std::chars_format::fixed, 0);
-  return std::string(buffer, result.ptr);
+  char* const limit = out + kMostDigits;
+  return whole < kBeyondIntegers
+             ? std::to_chars(out, limit, static_cast<std::uint64_t>(whole)).ptr
+             : std::to_chars(out, limit, whole, std::chars_format::fixed, 0).ptr;
 }
 
-// "1234567" becomes "1,234,567".
-std::string Grouped(const std::string& digits) {
-  std::string out;
-  out.reserve(digits.size() + digits.size() / 3);
+// Copies `digits` to `out` with "," between groups of three ("1234567" becomes
+// "1,234,567"); returns where they end.
+char* Grouped(std::string_view digits, char* out) {
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
+    if (i > 0 && (digits.size() - i) % 3 == 0) *out++ = ',';
+    *out++ = digits[i];
   }
   return out;
 }
@@ -47,12 +50,35 @@ double RoundHalfAwayFromZero(double value) {
   return whole;
 }
 
-// The text of a finite value without padding: "-" and the (grouped) digits.
-std::string FiniteText(double value, bool grouped) {
+// Writes the text of a finite value without padding at `out` (kLongestText bytes): "-" and
+// the (grouped) digits. Returns its length.
+std::size_t FiniteText(double value, bool grouped, char* out) {
   const double rounded = RoundHalfAwayFromZero(value);
-  if (rounded == 0) return "0";  // also -0.4, which rounds to -0
-  const std::string digits = WholeDigits(std::fabs(rounded));
-  return (rounded < 0 ? "-" : "") + (grouped ? Grouped(digits) : digits);
+  if (rounded == 0) {  // also -0.4, which rounds to -0
+    *out = '0';
+    return 1;
+  }
+  char* at = out;
+  if (rounded < 0) *at++ = '-';
+  if (!grouped) return static_cast<std::size_t>(WholeDigits(std::fabs(rounded), at) - out);
+  char digits[kMostDigits];
+  const char* const digits_end = WholeDigits(std::fabs(rounded), digits);
+  at = Grouped(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)), at);
+  return static_cast<std::size_t>(at - out);
+}
+
+// The text of a value that is no NaN and no infinity, in `picture`'s field.
+std::string FiniteField(std::size_t size, const char* text, std::string_view picture) {
+  const std::string_view unpadded(text, size);
+  std::string field;
+  if (size > picture.size()) {
+    field.reserve(size + 1);
+    field += '%';
+  } else {
+    field.assign(picture.size() - size, ' ');
+  }
+  field += unpadded;
+  return field;
 }
 
 }  // namespace
@@ -62,10 +88,16 @@ std::string FiniteText(double value, bool grouped) {
 std::string FormatNumberField(double value, std::string_view picture) {
   if (std::isnan(value)) return "%NAN";
   if (std::isinf(value)) return value < 0 ? "%-INF" : "%INF";
-  const bool grouped = picture.find(',') != std::string_view::npos;
-  const std::string text = FiniteText(value, grouped);
-  if (text.size() > picture.size()) return "%" + text;
-  return std::string(picture.size() - text.size(), ' ') + text;
+  char text[kLongestText];
+  const std::size_t size = FiniteText(value, picture.find(',') != std::string_view::npos, text);
+  return FiniteField(size, text, picture);
+}
+
+std::size_t NumberFieldWidth(double value, std::string_view picture) {
+  if (std::isnan(value) || std::isinf(value)) return FormatNumberField(value, picture).size();
+  char text[kLongestText];
+  const std::size_t size = FiniteText(value, picture.find(',') != std::string_view::npos, text);
+  return size > picture.size() ? size + 1 : picture.size();
 }
 
 }  // namespace kelvo::output

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,8 @@ inline constexpr std::string_view kBytesPicture = "#,###,###,###";
 /// that rounds to zero, is "0" in the last position. Every digit of a huge value is
 /// written exactly; a NaN or an infinity is "%NAN", "%INF" or "%-INF".
 std::string FormatNumberField(double value, std::string_view picture);
+
+/// The length of FormatNumberField(value, picture), found without making the text.
+std::size_t NumberFieldWidth(double value, std::string_view picture);
 
 }  // namespace kelvo::output

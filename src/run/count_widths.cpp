@@ -26,8 +26,8 @@ bool BandOf(double value, double fit_min, double fit_max, double limit, double* 
 
 CountWidths WidthsOf(double files, double bytes) {
   if (kFittingCounts.Hold(files, bytes)) return {};
-  return {output::FormatNumberField(files, output::kFilesPicture).size(),
-          output::FormatNumberField(bytes, output::kBytesPicture).size()};
+  return {output::NumberFieldWidth(files, output::kFilesPicture),
+          output::NumberFieldWidth(bytes, output::kBytesPicture)};
 }
 
 namespace {

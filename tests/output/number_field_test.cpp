@@ -16,9 +16,12 @@ struct FieldCase {
   std::string expected;
 };
 
+// Each case's text, and its width as told without making the text.
 void ExpectFields(const std::vector<FieldCase>& cases) {
   for (const FieldCase& c : cases) {
     EXPECT_EQ(FormatNumberField(c.value, c.picture), c.expected)
+        << "value " << c.value << " in " << c.picture;
+    EXPECT_EQ(NumberFieldWidth(c.value, c.picture), c.expected.size())
         << "value " << c.value << " in " << c.picture;
   }
 }
@@ -96,6 +99,7 @@ TEST(FormatNumberFieldTest, HugeValuesAreWrittenDigitForDigit) {
   const std::string grouped = FormatNumberField(-std::numeric_limits<double>::max(), "###,###");
   EXPECT_EQ(grouped.substr(0, 10), "%-179,769,");
   EXPECT_EQ(grouped.size(), 2u + 309u + 102u);
+  EXPECT_EQ(NumberFieldWidth(-std::numeric_limits<double>::max(), "###,###"), grouped.size());
 }
 
 TEST(FormatNumberFieldTest, NotANumberAndInfinityOverflowVisibly) {
