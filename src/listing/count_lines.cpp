@@ -243,18 +243,32 @@ inline bool ReadFieldOfLine(const char* line, std::uint64_t* size) {
   return ReadPlainSizeField(std::string_view(line + 12, 9), size);
 }
 
-// Reads the size fields of two such lines: whether both are plain, and the sum of their
-// sizes when they are.
-using TwoFieldReader = bool (*)(const char* first, const char* second, std::uint64_t* sum);
-
-inline bool ReadTwoFieldsOfLines(const char* first, const char* second, std::uint64_t* sum) {
-  std::uint64_t one = 0, other = 0;
-  const bool plain = ReadFieldOfLine(first, &one) && ReadFieldOfLine(second, &other);
-  *sum = one + other;
-  return plain;
+// Whether lines k and k + 1 of `list` are there and both may be plain file lines.
+inline bool TwoCandidates(const LineList& list, std::size_t k) {
+  return k + 1 < list.count && list.lengths[k] >= LineList::kLeastCandidate &&
+         list.lengths[k + 1] >= LineList::kLeastCandidate;
 }
 
-// The same, with each size on its own.
+// Adds up the sizes of the lines of `list` from `k` on, two at a time while both of two are
+// plain file lines: their sum in `*sum`, and the first line not added returned.
+using PairAdder = std::size_t (*)(const char* data, const LineList& list, std::size_t k,
+                                  std::uint64_t* sum);
+
+inline std::size_t AddPlainPairs(const char* data, const LineList& list, std::size_t k,
+                                 std::uint64_t* sum) {
+  std::uint64_t total = 0;
+  for (std::uint64_t one = 0, other = 0;
+       TwoCandidates(list, k) && ReadFieldOfLine(data + list.starts[k], &one) &&
+       ReadFieldOfLine(data + list.starts[k + 1], &other);
+       k += 2) {
+    total += one + other;
+  }
+  *sum = total;
+  return k;
+}
+
+// Reads the size fields of two lines of at least kFileLineHead bytes: whether both are
+// plain, and each size when they are.
 using TwoFieldApartReader = bool (*)(const char* first, const char* second,
                                      std::uint64_t* first_size, std::uint64_t* second_size);
 
@@ -271,7 +285,7 @@ struct PlainCode {
   static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsPlain;
   static constexpr LineLister kListLines = ListLines;
   static constexpr FieldReader kReadField = ReadFieldOfLine;
-  static constexpr TwoFieldReader kReadTwoFields = ReadTwoFieldsOfLines;
+  static constexpr PairAdder kAddPairs = AddPlainPairs;
   static constexpr TwoFieldApartReader kReadTwoFieldsApart = ReadTwoFieldsOfLinesApart;
 };
 
@@ -288,12 +302,35 @@ struct Sse2Code : PlainCode {
   return ListLinesOf(data, map, first_ends, words, base, at, list);
 }
 
+// AddPlainPairs with both fields of two lines read at once, their numbers summed up in a
+// vector and put together once at the end.
+KELVO_AVX2_CODE inline std::size_t AddPlainPairsAvx2(const char* data, const LineList& list,
+                                                     std::size_t k, std::uint64_t* sum) {
+  __m128i totals = _mm_setzero_si128();     // of column 13, and of columns 14 to 21
+  const std::size_t last = list.count - 1;  // the list is never empty here
+  for (; k < last && list.lengths[k] >= LineList::kLeastCandidate &&
+         list.lengths[k + 1] >= LineList::kLeastCandidate;
+       k += 2) {
+    bool plain = false;
+    const __m256i numbers = size_field_detail::ReadTwoFieldsOfLines(
+        data + list.starts[k], data + list.starts[k + 1], &plain);
+    if (!plain) break;
+    const __m128i both =
+        _mm_add_epi32(_mm256_castsi256_si128(numbers), _mm256_extracti128_si256(numbers, 1));
+    totals = _mm_add_epi64(totals, _mm_cvtepu32_epi64(both));
+  }
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(totals));
+  const auto low = static_cast<std::uint64_t>(_mm_extract_epi64(totals, 1));
+  *sum = high * 100000000 + low;
+  return k;
+}
+
 struct Avx2Code {
   static constexpr text::Classifier kClassify = text::ClassifyAvx2;
   static constexpr text::NearEndMarker kMarkNearEnds = text::MarkNearEndsAvx2;
   static constexpr LineLister kListLines = ListLinesAvx2;
   static constexpr FieldReader kReadField = size_field_detail::ReadPlainSizeFieldOfLine;
-  static constexpr TwoFieldReader kReadTwoFields = size_field_detail::ReadPlainSizeFieldsOfTwoLines;
+  static constexpr PairAdder kAddPairs = AddPlainPairsAvx2;
   static constexpr TwoFieldApartReader kReadTwoFieldsApart =
       size_field_detail::ReadPlainSizeFieldsOfTwoLinesApart;
 };
@@ -343,17 +380,12 @@ inline bool TakeChunkInRuns(Lines& lines, const char* data, const std::uint64_t*
       // Two lines at a time while both are plain file lines: on whole numbers their sizes
       // are added together, in doubles one by one, as a double is rounded after each.
       if constexpr (std::is_integral_v<decltype(bytes)>) {
-        for (std::uint64_t sizes = 0;
-             i + 1 < list.count &&
-             std::min(list.lengths[i], list.lengths[i + 1]) >= LineList::kLeastCandidate &&
-             Code::kReadTwoFields(data + list.starts[i], data + list.starts[i + 1], &sizes);
-             i += 2) {
-          bytes += static_cast<decltype(bytes)>(sizes);
-        }
+        std::uint64_t sizes = 0;
+        i = Code::kAddPairs(data, list, i, &sizes);
+        bytes += static_cast<decltype(bytes)>(sizes);
       } else {
         for (std::uint64_t one = 0, other = 0;
-             i + 1 < list.count &&
-             std::min(list.lengths[i], list.lengths[i + 1]) >= LineList::kLeastCandidate &&
+             TwoCandidates(list, i) &&
              Code::kReadTwoFieldsApart(data + list.starts[i], data + list.starts[i + 1], &one,
                                        &other);
              i += 2) {

@@ -126,19 +126,6 @@ inline std::uint64_t SizeOfHalves(std::uint64_t halves) {
   return (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
 }
 
-/// ReadTwoFieldsOfLines: whether both fields are plain, and the sum of their sizes when
-/// they are (the halves added before they are put together).
-__attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLines(const char* first,
-                                                                          const char* second,
-                                                                          std::uint64_t* sum) {
-  bool plain = false;
-  const __m256i numbers = ReadTwoFieldsOfLines(first, second, &plain);
-  const __m128i both =
-      _mm_add_epi32(_mm256_castsi256_si128(numbers), _mm256_extracti128_si256(numbers, 1));
-  *sum = SizeOfHalves(static_cast<std::uint64_t>(_mm_cvtsi128_si64(both)));
-  return plain;
-}
-
 /// ReadTwoFieldsOfLines: whether both fields are plain, and each size when they are.
 __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldsOfTwoLinesApart(
     const char* first, const char* second, std::uint64_t* first_size, std::uint64_t* second_size) {

@@ -24,27 +24,20 @@ void ReadInLine(const std::string& field, bool* plain, std::uint64_t* size) {
 }
 
 // The reading of two fields in place in two lines where this build and processor have one:
-// whether both are plain, and their sum; `plain` and `sum` stay as they are otherwise. The
-// reading of both apart agrees, size for size, with the reading of each alone.
+// whether both are plain, and their sizes; `plain` and `sizes` stay as they are otherwise.
 void ReadTwoInLines(const std::string& first, const std::string& second, bool* plain,
-                    std::uint64_t* sum) {
+                    std::uint64_t (&sizes)[2]) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (__builtin_cpu_supports("avx2")) {
-    using namespace size_field_detail;
     const std::string one = "NAME@   EXT " + first + "  1-01-90";
     const std::string other = "0123456789AB" + second;
-    *plain = ReadPlainSizeFieldsOfTwoLines(one.data(), other.data(), sum);
-    std::uint64_t apart[2] = {}, alone[2] = {};
-    EXPECT_EQ(ReadPlainSizeFieldsOfTwoLinesApart(one.data(), other.data(), &apart[0], &apart[1]),
-              *plain);
-    if (*plain && ReadPlainSizeFieldOfLine(one.data(), &alone[0]) &&
-        ReadPlainSizeFieldOfLine(other.data(), &alone[1])) {
-      EXPECT_EQ(apart[0], alone[0]) << first;
-      EXPECT_EQ(apart[1], alone[1]) << second;
-    }
+    std::uint64_t read[2] = {};
+    *plain = size_field_detail::ReadPlainSizeFieldsOfTwoLinesApart(one.data(), other.data(),
+                                                                   &read[0], &read[1]);
+    if (*plain) sizes[0] = read[0], sizes[1] = read[1];
   }
 #else
-  (void)first, (void)second, (void)plain, (void)sum;
+  (void)first, (void)second, (void)plain, (void)sizes;
 #endif
 }
 
@@ -78,11 +71,13 @@ TEST(SizeFieldTest, ReadsBlanksThenDigits) {
     // Beside a plain field, before it and after it.
     for (const bool first : {true, false}) {
       bool both = c.plain;
-      std::uint64_t sum = c.size + 123;
-      ReadTwoInLines(first ? c.field : "      123", first ? "      123" : c.field, &both, &sum);
+      std::uint64_t sizes[2] = {first ? c.size : 123, first ? 123 : c.size};
+      const std::uint64_t expected[2] = {sizes[0], sizes[1]};
+      ReadTwoInLines(first ? c.field : "      123", first ? "      123" : c.field, &both, sizes);
       EXPECT_EQ(both, c.plain);
       if (c.plain) {
-        EXPECT_EQ(sum, c.size + 123);
+        EXPECT_EQ(sizes[0], expected[0]);
+        EXPECT_EQ(sizes[1], expected[1]);
       }
     }
   }
@@ -138,11 +133,12 @@ TEST(SizeFieldTest, AgreesWithTheGeneralReadingOnRandomFields) {
       ASSERT_EQ(in_line_size, size) << field;
     }
     bool both = last_plain && plain;
-    std::uint64_t sum = last_size + size;
-    ReadTwoInLines(last_field, field, &both, &sum);
+    std::uint64_t sizes[2] = {last_size, size};
+    ReadTwoInLines(last_field, field, &both, sizes);
     ASSERT_EQ(both, last_plain && plain) << last_field << " and " << field;
     if (both) {
-      ASSERT_EQ(sum, last_size + size) << last_field << " and " << field;
+      ASSERT_EQ(sizes[0], last_size) << last_field << " and " << field;
+      ASSERT_EQ(sizes[1], size) << last_field << " and " << field;
     }
     last_field = field;
     last_size = size;
