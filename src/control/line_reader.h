@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/cache_line_allocator.h"
 #include "platform/file_system.h"
 #include "text/crlf_check.h"
 #include "text/line_ends.h"
@@ -123,7 +124,7 @@ class LineReader {
 
   std::unique_ptr<platform::RawFile> file_;
   std::size_t buffer_size_;
-  std::vector<char> buffer_;
+  std::vector<char, CacheLineAllocator<char>> buffer_;
   std::size_t begin_ = 0, end_ = 0;
   std::uint64_t bytes_read_ = 0;
   std::vector<std::uint64_t> line_ends_;  // the buffer's line-end map, once mapped
@@ -212,7 +213,7 @@ class WriteBuffer {
  private:
   std::unique_ptr<platform::RawFile> file_;
   std::size_t capacity_;
-  std::vector<char> buffer_;
+  std::vector<char, CacheLineAllocator<char>> buffer_;
   std::size_t size_ = 0;
 };
 
