@@ -20,9 +20,8 @@ struct CacheLineAllocator {
   T* allocate(std::size_t count) {
     return static_cast<T*>(::operator new(count * sizeof(T), kAlignment));
   }
-  void deallocate(T* storage, std::size_t count) {
-    ::operator delete(storage, count * sizeof(T), kAlignment);
-  }
+  // The unsized form: clang does not declare the sized one unless asked to.
+  void deallocate(T* storage, std::size_t /*count*/) { ::operator delete(storage, kAlignment); }
   bool operator==(const CacheLineAllocator&) const = default;
 };
 
