@@ -170,7 +170,7 @@ class Channels {
 
  private:
   struct Slot {
-    LineReader reader{256 * 1024};  // fits the processor's cache: read, then scanned there
+    LineReader reader{128 * 1024};  // fits the processor's cache: read, then scanned there
     WriteBuffer writer{64 * 1024};
     platform::ErrorNumber write_error = platform::kNoError;  // the first failed write
     std::string name;                                        // the file open on it
