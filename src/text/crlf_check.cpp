@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "text/line_ends.h"
+#include "text/line_masks.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KELVO_CRLF_X86 1
@@ -91,7 +92,7 @@ using Scan = bool (*)(const char* data, std::size_t size, char before);
 
 Scan Choose([[maybe_unused]] std::string_view kind) {
 #if defined(KELVO_CRLF_X86)
-  if (kind == "avx2" && __builtin_cpu_supports("avx2")) return ScanAvx2;
+  if (kind == "avx2" && HasAvx2Code()) return ScanAvx2;
   if (kind == "avx2" || kind == "sse2") return ScanSse2;
 #endif
   return ScanPlain;

@@ -12,6 +12,7 @@
 // set's copy of the loop is made where the classifier is inlined.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KELVO_LINE_MASKS_X86 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -149,10 +150,25 @@ __attribute__((target("avx2"))) inline void MarkNearEndsAvx2(const std::uint64_t
 /// the same processors (tzcnt, blsr, popcnt).
 #define KELVO_AVX2_CODE __attribute__((target("avx2,bmi,bmi2,popcnt"), flatten))
 
-/// True when the processor runs KELVO_AVX2_CODE.
+/// True when the processor runs KELVO_AVX2_CODE: it has AVX2, BMI1, BMI2 and POPCNT, and
+/// the system saves the AVX registers. Asked of the processor itself, once: the compiler's
+/// own test looks at every feature at the start of the process, and each question traps
+/// to the hypervisor in a virtual machine (about 4 us each here).
 inline bool HasAvx2Code() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0 || (ecx & bit_POPCNT) == 0) {
+      return false;
+    }
+    // The SSE and AVX register states, as the system enables them (XCR0 bits 1 and 2).
+    unsigned xcr0 = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+    if ((xcr0 & 6) != 6) return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    return (ebx & bit_AVX2) != 0 && (ebx & bit_BMI) != 0 && (ebx & bit_BMI2) != 0;
+  }();
+  return has;
 }
 
 #endif
