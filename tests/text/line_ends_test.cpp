@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/line_masks.h"
+
 namespace kelvo::text {
 namespace {
 
@@ -102,6 +104,13 @@ TEST(LineEndsTest, TheChosenKindIsOneOfTheKinds) {
   EXPECT_TRUE(kind == "avx2" || kind == "sse2" || kind == "neon" || kind == "plain") << kind;
 #if defined(KELVO_LINE_MASKS_NEON)
   EXPECT_EQ(kind, "neon");  // the build chose it, and every processor of its kind has it
+#endif
+#if defined(KELVO_LINE_MASKS_X86)
+  // The processor asked directly agrees with the compiler's own test of the same features.
+  const bool avx2_code = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  EXPECT_EQ(HasAvx2Code(), avx2_code);
+  EXPECT_EQ(kind, avx2_code ? "avx2" : "sse2");
 #endif
   const std::string data = "A\r\nB\nC\rD\x1a\n";
   std::uint64_t word = 0;
