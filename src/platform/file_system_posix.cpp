@@ -330,8 +330,10 @@ ErrorNumber PosixFileSystem::ReadFolderOf(const std::string& name,
 
 std::unique_ptr<FileSystem> FileSystem::Create() {
   // A file-size limit (ulimit -f) must fail the write that passes it, with EFBIG, as a full
-  // disk does, not kill the run half way with no word of what happened.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // disk does, not kill the run half way with no word of what happened. Once a process: a
+  // run makes a file system for each counting thread.
+  static const bool ignored = (::signal(SIGXFSZ, SIG_IGN), true);
+  (void)ignored;
   return std::make_unique<PosixFileSystem>();
 }
 
