@@ -6,7 +6,7 @@
 namespace kelvo::control {
 
 /// Allocates storage that begins on a cache line (64 bytes). The kernel copies the bytes of
-/// a read into such a buffer faster than into one that malloc leaves 16 bytes into a page:
+/// a read into such a buffer faster than into one that malloc leaves 16 or 32 bytes off one:
 /// 12.5 against 14.3 ms for board 1's listings read 128 KiB at a time.
 template <typename T>
 struct CacheLineAllocator {

@@ -64,6 +64,11 @@ inline bool ReadPlainSizeFieldSse2(const char* field, std::uint64_t* size) {
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// A size from column 13 (low half) and columns 14 to 21 (high half) as numbers.
+inline std::uint64_t SizeOfHalves(std::uint64_t halves) {
+  return (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
+}
+
 /// ReadPlainSizeField of the field in columns 13 to 21 of `line`, which has at least 21
 /// bytes, without a branch: the kind of the field is returned, and `*size` is set whatever
 /// it is. One load of columns 6 to 21, the number put together by pairs, fours and eights
@@ -87,8 +92,7 @@ __attribute__((target("avx2"))) inline bool ReadPlainSizeFieldOfLine(const char*
   const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours),
                                         _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
   // Column 13 alone in the low half, columns 14 to 21 in the high one.
-  const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  *size = (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+  *size = SizeOfHalves(static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights)));
   return plain;
 }
 
@@ -119,11 +123,6 @@ __attribute__((target("avx2"))) inline __m256i ReadTwoFieldsOfLines(const char* 
   return _mm256_madd_epi16(_mm256_packus_epi32(fours, fours),
                            _mm256_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000, 1, 10000, 1,
                                             10000, 1, 10000, 1, 10000));
-}
-
-// A size from column 13 (low half) and columns 14 to 21 (high half) as numbers.
-inline std::uint64_t SizeOfHalves(std::uint64_t halves) {
-  return (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
 }
 
 /// ReadTwoFieldsOfLines: whether both fields are plain, and each size when they are.
